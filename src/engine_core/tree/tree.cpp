@@ -228,6 +228,14 @@ void Tree::forget_interaction_in(NodeId node) {
     if (pressed && is_ancestor_or_self(node, pressed->node)) pressed.reset();
 }
 
+void Tree::set_layout_style(NodeId id, layout::LayoutStyle style) {
+    Node& node = expect(id, "set_layout_style: NodeId not found in this Tree");
+    node.layout_style = std::move(style);
+    node.layout_dirty = false;  // so that the walk below marks it and its ancestors
+    mark_layout_dirty(id);
+    needs_redraw = true;
+}
+
 bool Tree::is_layer(NodeId node) const {
     return std::any_of(layers.begin(), layers.end(),
                        [node](const auto& layer) { return layer.first == node; });

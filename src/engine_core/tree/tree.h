@@ -66,6 +66,9 @@ public:
     template <typename IsReferenced>
     std::vector<NodeId> collect_unreferenced(NodeId node, IsReferenced&& is_referenced);
 
+    // Stores a node's layout style and marks it for re-layout; the id must exist.
+    void set_layout_style(NodeId id, layout::LayoutStyle style);
+
     bool is_layer(NodeId node) const;
     const OverlayMeta* overlay_meta(NodeId node) const;
     bool is_collectible(NodeId node) const { return collectible_.contains(node); }
