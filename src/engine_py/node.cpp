@@ -1,10 +1,13 @@
 #include "engine_py/node.h"
 
 #include <string>
+
+#include <nanobind/stl/string.h>
 #include <vector>
 
 #include "engine_py/error.h"
 #include "engine_py/node_handles.h"
+#include "engine_py/node_props.h"
 
 namespace nb = nanobind;
 
@@ -153,6 +156,26 @@ nb::object compare(PyNode& self, nb::handle other, bool equal) {
     return nb::bool_(same == equal);
 }
 
+void set(PyNode& self, nb::kwargs props) {
+    NodeState& state = state_of(self);
+    node_props::Changes changes;
+    {
+        auto tree = state.shared.tree.borrow();
+        const core::Node* node = tree->get(state.id);
+        if (!node) raise(EngineError::node_missing);
+        changes = node_props::parse_all(props, *node);
+    }
+    node_props::apply(state.shared, state.id, std::move(changes));
+}
+
+nb::object get(PyNode& self, const std::string& name) {
+    NodeState& state = state_of(self);
+    auto tree = state.shared.tree.borrow();
+    const core::Node* node = tree->get(state.id);
+    if (!node) raise(EngineError::node_missing);
+    return node_props::get(*tree, *node, name);
+}
+
 }  // namespace
 
 void bind_node(nb::module_& m) {
@@ -163,6 +186,8 @@ void bind_node(nb::module_& m) {
         .def("parent", &parent)
         .def("remove", &remove)
         .def("destroy", &destroy)
+        .def("set", &set, nb::arg("props"))
+        .def("get", &get, nb::arg("name"))
         .def("__eq__", [](PyNode& self, nb::handle other) { return compare(self, other, true); },
              nb::is_operator())
         .def("__ne__", [](PyNode& self, nb::handle other) { return compare(self, other, false); },

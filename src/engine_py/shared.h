@@ -1,11 +1,12 @@
 // Shared<T>: a single-thread reference-counted cell with a run-time borrow check (many
-// readers or one writer). A conflicting borrow is an internal fault, never a silent race.
+// readers or one writer). A conflicting borrow raises the binding layer's fatal error
+// before anything is touched, never a silent race.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 
-#include "engine_core/log.h"
+#include "engine_py/error.h"
 
 namespace zal::py {
 
@@ -73,11 +74,11 @@ public:
     };
 
     Ref borrow() const {
-        if (box_->borrows < 0) core::log::internal_fault("already mutably borrowed");
+        if (box_->borrows < 0) throw FatalError("already mutably borrowed");
         return Ref(box_);
     }
     RefMut borrow_mut() const {
-        if (box_->borrows != 0) core::log::internal_fault("already borrowed");
+        if (box_->borrows != 0) throw FatalError("already borrowed");
         return RefMut(box_);
     }
 

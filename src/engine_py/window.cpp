@@ -115,14 +115,16 @@ nb::object create(PyWindow& self, const std::string& kind_name, nb::kwargs kwarg
     // A copy: the checks above take creation-only properties out of it.
     nb::dict props = nb::borrow<nb::dict>(PyDict_Copy(kwargs.ptr()));
     Py_DECREF(props.ptr());
-    core::NodeKind kind = initial_kind(kind_name, props);
-    std::vector<node_props::Change> changes = node_props::parse_all(props, kind);
+    // Validated against a prototype record: nothing is created until the batch is sound.
+    core::Node prototype;
+    prototype.kind = initial_kind(kind_name, props);
+    prototype.paint = initial_paint(prototype.kind);
+    node_props::Changes changes = node_props::parse_all(props, prototype);
 
-    core::PaintProperties paint = initial_paint(kind);
     NodeId id;
     {
         auto tree = window.shared.tree.borrow_mut();
-        id = tree->insert(std::move(kind), core::layout::LayoutStyle{}, std::move(paint));
+        id = tree->insert(std::move(prototype.kind), core::layout::LayoutStyle{}, std::move(prototype.paint));
         tree->detach_collectible(id);
     }
     node_props::apply(window.shared, id, std::move(changes));
