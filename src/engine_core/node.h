@@ -101,6 +101,7 @@ struct Node {
     bool layout_dirty = true;  // the style or children changed since the last layout run
     NodeId id;
     std::optional<NodeId> parent;
+    bool collectible = false;  // a detached root freed once no handle names its subtree
     int32_t z_index = 0;
     bool visible = true;
     bool hit_testable = true;

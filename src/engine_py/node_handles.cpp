@@ -1,6 +1,5 @@
 #include "engine_py/node_handles.h"
 
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -9,56 +8,44 @@
 namespace zal::py::node_handles {
 namespace {
 
-struct CountKey {
-    const void* tree;
-    uint64_t node;
-    bool operator==(const CountKey&) const = default;
-};
-
-struct CountKeyHash {
-    size_t operator()(const CountKey& k) const noexcept {
-        return std::hash<const void*>{}(k.tree) ^ std::hash<core::NodeId>{}(
-                                                      core::NodeId{uint32_t(k.node), uint32_t(k.node >> 32)});
-    }
-};
-
 struct PendingCollection {
     WindowShared shared;
     core::NodeId id;
 };
 
-// Per thread and never destroyed: their entries may hold Python objects, which must not be
+// Per thread and never destroyed: its entries may hold Python objects, which must not be
 // released after the interpreter has gone.
-std::unordered_map<CountKey, uint32_t, CountKeyHash>& counts() {
-    thread_local auto* map = new std::unordered_map<CountKey, uint32_t, CountKeyHash>();
-    return *map;
-}
-
 std::vector<PendingCollection>& pending() {
     thread_local auto* list = new std::vector<PendingCollection>();
     return *list;
 }
 
-CountKey key_of(const Shared<core::Tree>& tree, core::NodeId id) { return {tree.identity(), id.bits()}; }
-
 }  // namespace
 
 void retain(const WindowShared& shared, core::NodeId id) {
     reclaim();
-    ++counts()[key_of(shared.tree, id)];
+    auto counts = shared.handle_counts.borrow_mut();
+    if (counts->by_slot.size() <= id.slot) counts->by_slot.resize(size_t(id.slot) + 1);
+    HandleCounts::Entry& entry = counts->by_slot[id.slot];
+    if (entry.version != id.version) entry = {id.version, 0};
+    ++entry.count;
 }
 
 void release(const WindowShared& shared, core::NodeId id) {
-    auto& map = counts();
-    const auto entry = map.find(key_of(shared.tree, id));
-    if (entry == map.end()) return;
-    if (--entry->second > 0) return;
-    map.erase(entry);
+    {
+        auto counts = shared.handle_counts.borrow_mut();
+        if (counts->by_slot.size() <= id.slot) return;
+        HandleCounts::Entry& entry = counts->by_slot[id.slot];
+        if (entry.version != id.version || entry.count == 0) return;
+        if (--entry.count > 0) return;
+    }
     collect(shared, id);
 }
 
-bool is_referenced(const Shared<core::Tree>& tree, core::NodeId id) {
-    return counts().contains(key_of(tree, id));
+bool is_referenced(const HandleCounts& counts, core::NodeId id) {
+    if (counts.by_slot.size() <= id.slot) return false;
+    const HandleCounts::Entry& entry = counts.by_slot[id.slot];
+    return entry.version == id.version && entry.count > 0;
 }
 
 void collect(const WindowShared& shared, core::NodeId id) {
@@ -69,8 +56,8 @@ void collect(const WindowShared& shared, core::NodeId id) {
     std::vector<core::NodeId> freed;
     {
         auto tree = shared.tree.borrow_mut();
-        freed = tree->collect_unreferenced(
-            id, [&](core::NodeId node) { return is_referenced(shared.tree, node); });
+        auto counts = shared.handle_counts.borrow();
+        freed = tree->collect_unreferenced(id, [&](core::NodeId node) { return is_referenced(*counts, node); });
     }
     if (!freed.empty()) prune(shared.handlers, freed);
 }

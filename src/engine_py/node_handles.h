@@ -1,5 +1,5 @@
-// Handle counting: how many live Node objects name each node, per thread, and the
-// collection of detached subtrees that no handle names any more.
+// Handle counting: how many live Node objects name each node, and the collection of
+// detached subtrees that no handle names any more.
 #pragma once
 
 #include <span>
@@ -18,6 +18,6 @@ void collect(const WindowShared& shared, core::NodeId id);
 void reclaim();
 // Drops the stored callables of freed nodes (outside every borrow).
 void prune(const Shared<Handlers>& handlers, std::span<const core::NodeId> freed);
-bool is_referenced(const Shared<core::Tree>& tree, core::NodeId id);
+bool is_referenced(const HandleCounts& counts, core::NodeId id);
 
 }  // namespace zal::py::node_handles

@@ -6,6 +6,21 @@
 #include "engine_core/log.h"
 
 namespace zal::core {
+namespace {
+
+// Where `child` stands among `siblings`, searched from both ends at once: removals usually
+// take the first or the last children, so long sibling lists are not scanned end to end.
+std::vector<NodeId>::iterator position_of(std::vector<NodeId>& siblings, NodeId child) {
+    size_t front = 0, back = siblings.size();
+    while (front < back) {
+        if (siblings[front] == child) return siblings.begin() + ptrdiff_t(front);
+        if (siblings[--back] == child) return siblings.begin() + ptrdiff_t(back);
+        ++front;
+    }
+    return siblings.end();
+}
+
+}  // namespace
 
 NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties paint) {
     needs_redraw = true;
@@ -107,7 +122,7 @@ void Tree::attach_at(NodeId parent, size_t index, NodeId child) {
     }
     parent_node.children.insert(parent_node.children.begin() + ptrdiff_t(index), child);
     child_node.parent = parent;
-    collectible_.erase(child);
+    child_node.collectible = false;
     mark_layout_dirty(parent);
 }
 
@@ -115,7 +130,7 @@ void Tree::unlink(NodeId parent, NodeId child) {
     Node& parent_node = expect(parent, "detach: parent NodeId not found in this Tree");
     Node& child_node = expect(child, "detach: child NodeId not found in this Tree");
     auto& siblings = parent_node.children;
-    const auto at = std::find(siblings.begin(), siblings.end(), child);
+    const auto at = position_of(siblings, child);
     if (at == siblings.end()) log::internal_fault("detach: the layout tree refused the removal");
     siblings.erase(at);
     child_node.parent.reset();
@@ -138,7 +153,7 @@ void Tree::detach_collectible(NodeId node) {
         unlink(*record->parent, node);
         forget_interaction_in(node);
     }
-    collectible_.insert(node);
+    expect(node, "detach_collectible: NodeId not found in this Tree").collectible = true;
 }
 
 std::vector<NodeId> Tree::gather_subtree(NodeId node) const {
@@ -166,7 +181,6 @@ void Tree::free_one(NodeId id) {
     ++slot.version;  // odd (occupied) -> even (free): every NodeId naming it is now missing
     free_slots_.push_back(id.slot);
     --live_count_;
-    collectible_.erase(id);
     std::erase_if(layers, [id](const auto& layer) { return layer.first == id; });
     if (focused == id) focused.reset();
     if (captured == id) captured.reset();
@@ -181,7 +195,7 @@ std::vector<NodeId> Tree::destroy(NodeId node) {
     needs_redraw = true;
     if (record->parent) {
         Node& parent = expect(*record->parent, "remove: parent NodeId not found in this Tree");
-        std::erase(parent.children, node);
+        parent.children.erase(position_of(parent.children, node));
         mark_layout_dirty(parent.id);
     }
     // Gathered with an explicit stack, so a very deep subtree cannot exhaust the C++ stack.

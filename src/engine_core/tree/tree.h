@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,7 +70,11 @@ public:
 
     bool is_layer(NodeId node) const;
     const OverlayMeta* overlay_meta(NodeId node) const;
-    bool is_collectible(NodeId node) const { return collectible_.contains(node); }
+    // A detached subtree root that is freed once no Python handle names a node of it.
+    bool is_collectible(NodeId node) const {
+        const Node* record = get(node);
+        return record && record->collectible;
+    }
 
     // Every live node, attached or not, in slot order.
     template <typename Visit>
@@ -105,14 +108,13 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_slots_;
-    std::unordered_set<NodeId> collectible_;
     size_t live_count_ = 0;
 };
 
 template <typename IsReferenced>
 std::vector<NodeId> Tree::collect_unreferenced(NodeId node, IsReferenced&& is_referenced) {
     const NodeId root = root_of(node);
-    if (!collectible_.contains(root)) return {};
+    if (!is_collectible(root)) return {};
     std::vector<NodeId> stack{root};
     while (!stack.empty()) {
         const NodeId id = stack.back();
