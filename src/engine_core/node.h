@@ -11,6 +11,7 @@
 
 #include "engine_core/animation.h"
 #include "engine_core/geometry/affine.h"
+#include "engine_core/layout/geometry.h"
 #include "engine_core/layout/style.h"
 #include "engine_core/node_id.h"
 #include "engine_core/node_kind.h"
@@ -99,6 +100,7 @@ struct Node {
     std::vector<NodeId> children;  // content children first, then shown layers (root only)
     layout::LayoutStyle layout_style;
     bool layout_dirty = true;  // the style or children changed since the last layout run
+    layout::LayoutBox layout_box;  // the computed box, rounded, relative to the parent
     NodeId id;
     std::optional<NodeId> parent;
     bool collectible = false;  // a detached root freed once no handle names its subtree

@@ -37,7 +37,14 @@ WindowState make_window_state(uint32_t width, uint32_t height, std::string title
     }
     WindowShared shared = WindowShared::make();
     const NodeId root = shared.tree.borrow_mut()->insert(core::ContainerKind{}, root_style(width, height), {});
-    return WindowState{std::move(shared), root, {}, width, height, std::move(title), decorations};
+    WindowState state;
+    state.shared = std::move(shared);
+    state.root = root;
+    state.width = width;
+    state.height = height;
+    state.title = std::move(title);
+    state.decorations = decorations;
+    return state;
 }
 
 [[noreturn]] void missing_property(std::string_view kind, std::string_view property) {
