@@ -227,7 +227,8 @@ void item_contributions(LayoutContext& ctx, SizingState& s, const LayoutStyle&, 
             in.content_only = true;
             content_min = box.size.height ? layout_node(ctx, it.node, in, RunMode::measure).size.height : h;
         }
-        if (axis_of(box.size, ax)) {
+        // An aspect-ratio size is not a preferred size here: only the property counts.
+        if (resolve(axis_of(cs.size, ax), axis_of(inner, ax))) {
             it.minimum = it.min_content;
         } else if (auto m = axis_of(box.min, ax)) {
             it.minimum = std::max(*m, axis_of(box.pb, ax)) + margins;
