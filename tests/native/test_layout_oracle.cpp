@@ -182,6 +182,7 @@ TEST(LayoutOracle, EveryRecordedCaseWithinOnePixel) {
         }
     }
     EXPECT_GT(checked, 0u);
+    std::printf("%zu oracle cases checked\n", checked);
 }
 
 }  // namespace
