@@ -139,7 +139,7 @@ void parse_terminal_selection(const KindInput& in, Changes& out) {
         }
         selection = {{uint16_t(parts[0]), uint16_t(parts[1])}, {uint16_t(parts[2]), uint16_t(parts[3])}};
     }
-    push_kind_edit(out, [selection](Node& n) {
+    KindEdit edit{[selection](Node& n) {
         core::TerminalState& terminal = state_of<TerminalKind>(n).terminal;
         if (selection) {
             terminal.selection_anchor = selection->first;
@@ -148,7 +148,10 @@ void parse_terminal_selection(const KindInput& in, Changes& out) {
             terminal.selection_anchor.reset();
             terminal.selection_head.reset();
         }
-    });
+    }};
+    // After the batch's resize, which would otherwise clamp a selection meant for the new grid.
+    edit.late = true;
+    out.push_back(std::move(edit));
 }
 
 nb::object read_terminal_selection(const Node& n) {
