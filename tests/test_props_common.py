@@ -265,3 +265,18 @@ def test_get_of_an_unknown_name(box):
     assert str(error.value) == (
         'unknown node property "bogus" -- `get` reads any property `set` takes, plus kind, focused, '
         "layer_placement, layout_x, layout_y, layout_width, and layout_height")
+
+
+class StrWithFloat(str):
+    def __float__(self):
+        return 0.5
+
+
+def test_a_str_is_never_a_number_even_with_float(box):
+    with pytest.raises(ValueError, match="node property `opacity` must be a number from 0.0 to 1.0"):
+        box.set(opacity=StrWithFloat("0.5"))
+
+
+def test_a_keyword_that_cannot_be_encoded_is_an_unknown_property(box):
+    with pytest.raises(ValueError, match="unknown node property"):
+        box.set(**{"\ud800": 1})

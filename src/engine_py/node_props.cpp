@@ -10,6 +10,7 @@
 #include "engine_py/node_common_props.h"
 #include "engine_py/node_kind_props.h"
 #include "engine_py/property_names.h"
+#include "engine_py/py_values.h"
 #include "engine_py/terminal_fit.h"
 
 namespace nb = nanobind;
@@ -70,7 +71,11 @@ Changes parse_all(nb::dict props, const core::Node& node) {
     changes.reserve(props.size());
     for (auto [key, value] : props) {
         if (!nb::isinstance<nb::str>(key)) throw nb::type_error("keywords must be strings");
-        const std::string name = nb::cast<std::string>(key);
+        const auto utf8 = values::to_str(key);
+        if (!utf8) {  // a str with lone surrogates names no property
+            throw nb::value_error(unknown_property_message(nb::cast<std::string>(nb::str(nb::repr(key)))).c_str());
+        }
+        const std::string_view name = *utf8;
         if (parse_kind(name, value, node, props, changes)) continue;
         if (parse_callback(name, value, node, changes)) continue;
         if (auto edit = node_layout::parse_layout(name, value)) {

@@ -24,8 +24,7 @@ bool is_bool(nb::handle value) { return PyBool_Check(value.ptr()); }
 std::optional<double> to_double(nb::handle value, bool allow_bool) {
     PyObject* object = value.ptr();
     if (PyFloat_CheckExact(object)) return PyFloat_AS_DOUBLE(object);
-    if (PyBool_Check(object) && !allow_bool) return std::nullopt;
-    // A str has no __float__, so only real numbers get through.
+    if ((PyBool_Check(object) && !allow_bool) || PyUnicode_Check(object)) return std::nullopt;
     if (!PyFloat_Check(object) && !PyLong_Check(object) && !PyIndex_Check(object) &&
         !(Py_TYPE(object)->tp_as_number && Py_TYPE(object)->tp_as_number->nb_float)) {
         return std::nullopt;
