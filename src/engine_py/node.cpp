@@ -173,7 +173,7 @@ nb::object get(PyNode& self, const std::string& name) {
     auto tree = state.shared.tree.borrow();
     const core::Node* node = tree->get(state.id);
     if (!node) raise(EngineError::node_missing);
-    return node_props::get(*tree, *node, name);
+    return node_props::get(*tree, *state.shared.handlers.borrow(), *node, name);
 }
 
 }  // namespace
