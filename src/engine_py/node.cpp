@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_py/error.h"
+#include "engine_py/node_callbacks.h"
 #include "engine_py/node_handles.h"
 #include "engine_py/node_props.h"
 
@@ -170,6 +171,16 @@ void set(PyNode& self, nb::kwargs props) {
 
 nb::object get(PyNode& self, const std::string& name) {
     NodeState& state = state_of(self);
+    const bool geometry = name == "layout_x" || name == "layout_y" || name == "layout_width" || name == "layout_height";
+    if (geometry) {
+        state.check_alive();
+        node_callbacks::layout_from_top(state.shared, state.id);
+        auto tree = state.shared.tree.borrow();
+        if (name == "layout_width") return nb::float_(tree->layout(state.id).width);
+        if (name == "layout_height") return nb::float_(tree->layout(state.id).height);
+        const core::geometry::Point origin = tree->absolute_position(state.id);
+        return nb::float_(name == "layout_x" ? origin.x : origin.y);
+    }
     auto tree = state.shared.tree.borrow();
     const core::Node* node = tree->get(state.id);
     if (!node) raise(EngineError::node_missing);
