@@ -13,22 +13,22 @@ RUNS = 7
 
 # --- the trees, described once and built in both engines -------------------------------
 
-def flex_spec():
+def flex_shape():
     """root(column) > 10 sections(row, wrap) > 10 rows(row) > 99 growing leaves: 10,111 nodes."""
     return {"sections": 10, "rows": 10, "leaves": 99}
 
 
 def build_zal_flex(window):
-    spec = flex_spec()
+    shape = flex_shape()
     root = window.create("box", width=1920, height=1080, flex_direction="vertical")
     leaves = []
-    for _ in range(spec["sections"]):
+    for _ in range(shape["sections"]):
         section = window.create("box", flex_grow=1, flex_direction="vertical")
         root.add_child(section)
-        for _ in range(spec["rows"]):
+        for _ in range(shape["rows"]):
             row = window.create("box", flex_grow=1, padding=1, gap=1)
             section.add_child(row)
-            for _ in range(spec["leaves"]):
+            for _ in range(shape["leaves"]):
                 leaf = window.create("box", width=10, height=8, flex_grow=1)
                 row.add_child(leaf)
                 leaves.append(leaf)
@@ -39,16 +39,16 @@ def build_stretchable_flex():
     from stretchable import Node
     import stretchable.style as s
 
-    spec = flex_spec()
+    shape = flex_shape()
     root = Node(size=(1920, 1080), flex_direction=s.FlexDirection.COLUMN)
     leaves = []
-    for _ in range(spec["sections"]):
+    for _ in range(shape["sections"]):
         section = Node(flex_grow=1, flex_direction=s.FlexDirection.COLUMN)
         root.add(section)
-        for _ in range(spec["rows"]):
+        for _ in range(shape["rows"]):
             row = Node(flex_grow=1, padding=1, gap=1)
             section.add(row)
-            for _ in range(spec["leaves"]):
+            for _ in range(shape["leaves"]):
                 leaf = Node(size=(10, 8), flex_grow=1)
                 row.add(leaf)
                 leaves.append(leaf)
