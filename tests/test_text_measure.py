@@ -63,6 +63,11 @@ def test_style_arguments_change_the_measure(window):
     assert window.measure_text("abcd", font_family="No Such Font") == (base, line)
 
 
+@pytest.mark.parametrize("text", ["\u0300\U0001f1e7", "a\ufe0c\U0001f1e7\U0001f1ea", "\u200d\U0001f1e7 x"])
+def test_flag_letters_after_combining_marks_measure(window, text):
+    assert window.measure_text(text)[1] > 0
+
+
 def test_mixed_latin_and_arabic_is_wider_than_latin_alone(window):
     latin = window.measure_text("Hello world")[0]
     assert window.measure_text("Hello \u0645\u0631\u062d\u0628\u0627 world")[0] > latin

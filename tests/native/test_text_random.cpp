@@ -45,6 +45,7 @@ char32_t random_char(std::mt19937& rng) {
         {0xFE00, 0xFE0F},   // variation selectors
         {0x1F300, 0x1F6FF}, // emoji
         {0x1F3FB, 0x1F3FF}, // skin tones
+        {0x1F1E6, 0x1F1FF}, // regional indicators (flags)
         {0xE0000, 0xE007F}, // tags
     };
     const auto& [lo, hi] = ranges[std::uniform_int_distribution<std::size_t>(0, std::size(ranges) - 1)(rng)];
@@ -62,12 +63,20 @@ std::string random_text(std::mt19937& rng) {
 
 }  // namespace
 
+TEST(TextRandom, FlagLettersAfterCombiningMarksLayOut) {
+    // libunibreak 1.1 aborts on these unless they are guarded.
+    TextRenderer renderer;
+    for (std::string_view text : {"\u0300\U0001F1E7", "a\uFE0C\U0001F1E7\U0001F1EA", "\u200D\U0001F1E7 x"}) {
+        EXPECT_GT(renderer.measure(text, {}).height, 0.0f);
+    }
+}
+
 TEST(TextRandom, ArbitraryUnicodeNeverBreaksLayoutOrHitTesting) {
     std::mt19937 rng(20261212);
     TextRenderer renderer;
     ShapingContext context;
     std::uniform_real_distribution<float> coordinate(-50.0f, 400.0f);
-    for (int iteration = 0; iteration < 400; ++iteration) {
+    for (int iteration = 0; iteration < 1500; ++iteration) {
         const std::string text = random_text(rng);
         TextStyle style;
         style.max_width = std::uniform_real_distribution<float>(0.0f, 300.0f)(rng);

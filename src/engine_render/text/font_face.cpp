@@ -24,6 +24,10 @@ FontFace::FontFace(FontDataRef data, const FaceInfo& info) : data_(std::move(dat
         ascent_ = units_per_em_ * 0.8f;
         descent_ = units_per_em_ * 0.2f;
     }
+    for (char32_t c = 0; c < covers_ascii_.size(); ++c) {
+        hb_codepoint_t glyph = 0;
+        covers_ascii_[c] = hb_font_get_nominal_glyph(font_, c, &glyph) != 0 && glyph != 0;
+    }
 }
 
 FontFace::~FontFace() {
@@ -32,6 +36,9 @@ FontFace::~FontFace() {
 }
 
 bool FontFace::covers(char32_t codepoint) const {
+    if (codepoint < covers_ascii_.size()) {
+        return covers_ascii_[codepoint];
+    }
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(font_, codepoint, &glyph) != 0 && glyph != 0;
 }

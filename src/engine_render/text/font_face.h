@@ -3,6 +3,7 @@
 
 #include <hb.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,7 @@ private:
     float ascent_ = 0.0f;
     float descent_ = 0.0f;
     float line_gap_ = 0.0f;
+    std::array<bool, 128> covers_ascii_{};  // answered without a cmap lookup
 };
 
 }  // namespace zal::render::text

@@ -5,8 +5,8 @@
 #include <linebreak.h>
 
 #include <algorithm>
-#include <mutex>
 
+#include "engine_render/text/break_opportunities.h"
 #include "engine_render/text/utf8.h"
 
 namespace zal::render::text {
@@ -31,6 +31,9 @@ bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // Characters that belong with the character before them and so stay in its face.
 bool attaches_to_previous(hb_unicode_funcs_t* unicode, char32_t c) {
+    if (c < 0x300) {  // no marks or joiners before the combining diacritics block
+        return false;
+    }
     if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
         (c >= 0x1F3FB && c <= 0x1F3FF)) {
         return true;
@@ -73,7 +76,7 @@ public:
         for (std::size_t i = 1; i <= count; ++i) {
             if (i == count || ctx_.levels[i] != ctx_.levels[run_start] || ctx_.faces[i] != ctx_.faces[run_start] ||
                 ctx_.scripts[i] != ctx_.scripts[run_start]) {
-                shape_run(start, content_end, run_start, i);
+                shape_run(content_end, run_start, i);
                 run_start = i;
             }
         }
@@ -148,7 +151,7 @@ private:
         }
     }
 
-    void shape_run(std::uint32_t paragraph_start, std::uint32_t paragraph_end, std::size_t first, std::size_t last) {
+    void shape_run(std::uint32_t paragraph_end, std::size_t first, std::size_t last) {
         const std::uint32_t byte_start = ctx_.offsets[first];
         const std::uint32_t byte_end = last < ctx_.chars.size() ? ctx_.offsets[last] : paragraph_end;
         const FaceIndex face_index = ctx_.faces[first];
@@ -156,23 +159,14 @@ private:
         const bool rtl = (ctx_.levels[first] & 1) != 0;
         const float scale = style_.size / face.units_per_em();
 
-        hb_buffer_t* buffer = ctx_.buffer;
-        hb_buffer_clear_contents(buffer);
-        hb_buffer_add_utf8(buffer, text_.data() + paragraph_start, static_cast<int>(paragraph_end - paragraph_start),
-                           byte_start - paragraph_start, static_cast<int>(byte_end - byte_start));
-        hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, ctx_.scripts[first]);
-        hb_buffer_set_language(buffer, hb_language_get_default());
-        hb_shape(face.hb_font(), buffer, nullptr, 0);
-
-        unsigned int glyph_count = 0;
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyph_count);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+        std::vector<UnitGlyph>& glyphs = ctx_.run_glyphs;
+        glyphs.clear();
+        ctx_.words.shape(fonts_, face_index, text_, byte_start, byte_end, rtl, ctx_.scripts[first], glyphs);
+        const auto glyph_count = static_cast<unsigned int>(glyphs.size());
         const auto glyph_base = static_cast<std::uint32_t>(out_.glyphs.size());
-        for (unsigned int g = 0; g < glyph_count; ++g) {
-            out_.glyphs.push_back({infos[g].codepoint, static_cast<float>(positions[g].x_advance) * scale,
-                                   static_cast<float>(positions[g].x_offset) * scale,
-                                   static_cast<float>(positions[g].y_offset) * scale});
+        for (const UnitGlyph& glyph : glyphs) {
+            out_.glyphs.push_back({glyph.id, static_cast<float>(glyph.x_advance) * scale,
+                                   static_cast<float>(glyph.x_offset) * scale, static_cast<float>(glyph.y_offset) * scale});
         }
 
         const auto run_index = static_cast<std::uint32_t>(out_.runs.size());
@@ -185,15 +179,14 @@ private:
         unsigned int g = 0;
         while (g < glyph_count) {
             const unsigned int logical = rtl ? glyph_count - 1 - g : g;
-            const std::uint32_t cluster_value = infos[logical].cluster;
+            const std::uint32_t cluster_value = glyphs[logical].cluster;
             unsigned int span = 1;
-            while (g + span < glyph_count && infos[rtl ? glyph_count - 1 - (g + span) : g + span].cluster == cluster_value) {
+            while (g + span < glyph_count && glyphs[rtl ? glyph_count - 1 - (g + span) : g + span].cluster == cluster_value) {
                 ++span;
             }
             const unsigned int next_g = g + span;
-            const std::uint32_t start = paragraph_start + cluster_value;
-            const std::uint32_t end =
-                next_g < glyph_count ? paragraph_start + infos[rtl ? glyph_count - 1 - next_g : next_g].cluster : byte_end;
+            const std::uint32_t start = cluster_value;
+            const std::uint32_t end = next_g < glyph_count ? glyphs[rtl ? glyph_count - 1 - next_g : next_g].cluster : byte_end;
             const unsigned int lowest = rtl ? glyph_count - next_g : g;
             if (end > start) {
                 add_cluster(start, end, glyph_base + lowest, span, run_index);
@@ -270,12 +263,6 @@ void apply_color_spans(ShapedText& out, const std::vector<ColorSpan>& spans) {
 
 }  // namespace
 
-ShapingContext::ShapingContext() : buffer(hb_buffer_create()) {
-    static std::once_flag linebreak_initialised;
-    std::call_once(linebreak_initialised, [] { init_linebreak(); });
-}
-
-ShapingContext::~ShapingContext() { hb_buffer_destroy(buffer); }
 
 ShapedText shape_text(ShapingContext& context, const FontCollection& fonts, std::string_view text,
                       const TextStyle& style) {
@@ -285,10 +272,7 @@ ShapedText shape_text(ShapingContext& context, const FontCollection& fonts, std:
     out.italic = style.italic;
     out.primary = fonts.match(style.family, style.weight, style.italic).face;
 
-    context.breaks.resize(text.size());
-    if (!text.empty()) {
-        set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), nullptr, context.breaks.data());
-    }
+    find_break_opportunities(text, context.breaks, context.break_scratch);
     ParagraphShaper shaper(context, fonts, text, style, out);
     std::size_t start = 0;
     while (true) {

@@ -5,11 +5,13 @@
 #include <hb.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine_render/text/font_collection.h"
 #include "engine_render/text/text_style.h"
+#include "engine_render/text/word_shaper.h"
 
 namespace zal::render::text {
 
@@ -75,13 +77,10 @@ struct ShapedText {
 // Scratch buffers reused across shaping calls; one per thread of use.
 class ShapingContext {
 public:
-    ShapingContext();
-    ~ShapingContext();
-    ShapingContext(const ShapingContext&) = delete;
-    ShapingContext& operator=(const ShapingContext&) = delete;
-
-    hb_buffer_t* buffer = nullptr;
+    WordShaper words;
+    std::vector<UnitGlyph> run_glyphs;
     std::vector<char> breaks;
+    std::string break_scratch;
     std::vector<std::uint32_t> chars;
     std::vector<std::uint32_t> offsets;
     std::vector<std::uint32_t> bidi_types;
