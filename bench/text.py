@@ -1,6 +1,10 @@
 """measure_text calls per second for 200 distinct paragraphs (20-200 characters) wrapped at
 300 px in Roboto 16 px, against PySide6's QFontMetricsF.boundingRect with word wrap and
-Roboto loaded from the same bytes; then the rate of re-measuring the same paragraphs."""
+Roboto loaded from the same bytes; then the rate of re-measuring the same paragraphs.
+
+Paragraphs are drawn from a small vocabulary, as UI text repeats words; zal shapes words
+through a cache, so "uncached" means new paragraphs with known words. The "cold" figure
+uses paragraphs of never-seen random words, where every word is shaped afresh."""
 
 import pathlib
 import random
@@ -20,9 +24,13 @@ WORDS = (
 ).split()
 
 
-def paragraph_sets(count):
+def random_word(rng):
+    return "".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 9)))
+
+
+def paragraph_sets(count, seed=2026, fresh_words=False):
     """`count` sets of PARAGRAPHS paragraphs, no paragraph repeated anywhere."""
-    rng = random.Random(2026)
+    rng = random.Random(seed)
     seen = set()
     sets = []
     for _ in range(count):
@@ -31,7 +39,7 @@ def paragraph_sets(count):
             target = rng.randint(20, 200)
             words = []
             while len(" ".join(words)) < target:
-                words.append(rng.choice(WORDS))
+                words.append(random_word(rng) if fresh_words else rng.choice(WORDS))
             text = " ".join(words)[:target].rstrip()
             if len(text) >= 20 and text not in seen:
                 seen.add(text)
@@ -44,16 +52,21 @@ def rate(seconds):
     return PARAGRAPHS / seconds
 
 
-def zal_rates(sets):
-    window = zal.Window()
-    measure = window.measure_text
+def measure_each_set_once(measure, sets):
     fresh = iter(sets)
 
-    def uncached():
+    def run():
         for text in next(fresh):
             measure(text, max_width=WIDTH)
 
-    uncached_s = best_of(len(sets) - 1, uncached)
+    return best_of(len(sets), run)
+
+
+def zal_rates(sets, cold_sets):
+    window = zal.Window()
+    measure = window.measure_text
+    cold_s = measure_each_set_once(measure, cold_sets)
+    uncached_s = measure_each_set_once(measure, sets[:-1])
     warm = sets[-1]
     for text in warm:
         measure(text, max_width=WIDTH)
@@ -62,7 +75,7 @@ def zal_rates(sets):
         for text in warm:
             measure(text, max_width=WIDTH)
 
-    return rate(uncached_s), rate(best_of(20, cached))
+    return rate(cold_s), rate(uncached_s), rate(best_of(20, cached))
 
 
 def qt_rate(sets):
@@ -90,13 +103,15 @@ def qt_rate(sets):
 
 def main():
     zal_sets = paragraph_sets(ROUNDS + 1)
-    uncached, cached = zal_rates(zal_sets)
+    cold, uncached, cached = zal_rates(zal_sets, paragraph_sets(ROUNDS, seed=7, fresh_words=True))
+    print(f"zal measure_text, cold (new words): {cold:,.0f} calls/s")
     print(f"zal measure_text, uncached: {uncached:,.0f} calls/s")
     print(f"zal measure_text, cached:   {cached:,.0f} calls/s ({cached / uncached:.1f}x uncached)")
     qt = qt_rate(paragraph_sets(ROUNDS))
     if qt is not None:
-        print(f"Qt boundingRect (word wrap): {qt:,.0f} calls/s")
-        print(f"ratio zal/Qt uncached: {uncached / qt:.2f}x, cached: {cached / qt:.1f}x")
+        qt_cold = qt_rate(paragraph_sets(ROUNDS, seed=11, fresh_words=True))
+        print(f"Qt boundingRect (word wrap): {qt:,.0f} calls/s, with new words: {qt_cold:,.0f} calls/s")
+        print(f"ratio zal/Qt cold: {cold / qt_cold:.2f}x, uncached: {uncached / qt:.2f}x, cached: {cached / qt:.1f}x")
 
 
 if __name__ == "__main__":

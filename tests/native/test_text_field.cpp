@@ -17,6 +17,7 @@ std::string elided(std::string_view text, const std::vector<ByteRange>& ranges) 
 struct FoldCase {
     std::vector<ByteRange> ranges;
     const char* shown;
+    friend void PrintTo(const FoldCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.ranges); }
 };
 
 class TextFold : public ::testing::TestWithParam<FoldCase> {};
@@ -61,6 +62,19 @@ TEST(TextSubstitution, WhitespaceAndObscuredDisplay) {
     EXPECT_EQ(from_display_offset("h\u00E9!", 6, {true, false}), 3u);
     EXPECT_EQ(from_display_offset("h\u00E9!", 4, {true, false}), 1u);  // inside a dot: its start
     EXPECT_EQ(substitute_for_display("plain", {}, storage).data(), std::string_view("plain").data());
+}
+
+TEST(TextFieldDisplay, MapsOffsetsThroughFoldsAndSubstitution) {
+    const FieldDisplay whitespace("a b\tc", {}, {false, true});
+    EXPECT_EQ(whitespace.text(), "a\u00B7b\u2192c");
+    EXPECT_EQ(whitespace.to_display(4), 7u);
+    EXPECT_EQ(whitespace.to_text(7), 4u);
+
+    const FieldDisplay folded_obscured("abcdefg", {{2, 5}}, {true, false});
+    EXPECT_EQ(folded_obscured.text(), "\u2022\u2022\u2022\u2022\u2022");  // a, b, the fold, f, g
+    EXPECT_EQ(folded_obscured.to_display(3), 9u);  // inside the fold: after its dot
+    EXPECT_EQ(folded_obscured.to_text(7), 2u);     // inside the fold's dot: the fold's start
+    EXPECT_EQ(folded_obscured.to_text(12), 6u);
 }
 
 TEST(TextFieldHitTest, ObscuredClickMapsToRealCharacterBoundary) {

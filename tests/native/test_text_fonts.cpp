@@ -40,6 +40,9 @@ struct MatchCase {
     bool italic;
     FaceIndex face;
     bool synthetic;
+    friend void PrintTo(const MatchCase& c, std::ostream* out) {
+        *out << c.family << " " << c.weight << (c.italic ? " italic" : "");
+    }
 };
 
 class TextFontMatch : public ::testing::TestWithParam<MatchCase> {};

@@ -153,4 +153,20 @@ std::uint32_t from_elided_offset(const std::vector<FoldSegment>& segments, std::
     return text_size;
 }
 
+FieldDisplay::FieldDisplay(std::string_view text, const std::vector<ByteRange>& folded_ranges,
+                           Substitution substitution)
+    : text_size_(static_cast<std::uint32_t>(text.size())),
+      substitution_(substitution),
+      segments_(fold_segments(text, folded_ranges)),
+      elided_(elide_folded_ranges(text, segments_, elided_storage_)),
+      display_(substitute_for_display(elided_, substitution, display_storage_)) {}
+
+std::uint32_t FieldDisplay::to_display(std::uint32_t text_offset) const {
+    return to_display_offset(elided_, to_elided_offset(segments_, text_offset), substitution_);
+}
+
+std::uint32_t FieldDisplay::to_text(std::uint32_t display_offset) const {
+    return from_elided_offset(segments_, from_display_offset(elided_, display_offset, substitution_), text_size_);
+}
+
 }  // namespace zal::render::text

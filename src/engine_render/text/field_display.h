@@ -59,4 +59,30 @@ std::uint32_t to_elided_offset(const std::vector<FoldSegment>& segments, std::ui
 std::uint32_t from_elided_offset(const std::vector<FoldSegment>& segments, std::uint32_t elided_offset,
                                  std::uint32_t text_size);
 
+// A field's display text with both mappings; built once per display change.
+class FieldDisplay {
+public:
+    FieldDisplay(std::string_view text, const std::vector<ByteRange>& folded_ranges, Substitution substitution);
+    FieldDisplay(const FieldDisplay&) = delete;  // the views point into the object itself
+    FieldDisplay& operator=(const FieldDisplay&) = delete;
+
+    std::string_view text() const { return display_; }
+    const std::vector<FoldSegment>& segments() const { return segments_; }
+
+    // Text offset (caret, anchor, span ends) to display offset: through the folds, then
+    // through the substitution.
+    std::uint32_t to_display(std::uint32_t text_offset) const;
+    // Display offset (from hit testing) back to a character boundary of the text.
+    std::uint32_t to_text(std::uint32_t display_offset) const;
+
+private:
+    std::uint32_t text_size_;
+    Substitution substitution_;
+    std::vector<FoldSegment> segments_;
+    std::string elided_storage_;
+    std::string display_storage_;
+    std::string_view elided_;
+    std::string_view display_;
+};
+
 }  // namespace zal::render::text

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine_render/text/face_info.h"
 #include "engine_render/text/font_data.h"
+#include "engine_render/text/space_context.h"
 
 namespace zal::render::text {
 
@@ -31,6 +33,12 @@ public:
 
     bool covers(char32_t codepoint) const;
 
+    // Computed on first use: only faces that shape text with spaces need it.
+    const SpaceContext& space_context() const {
+        if (!space_context_) space_context_.emplace(font_);
+        return *space_context_;
+    }
+
 private:
     FontDataRef data_;
     FaceInfo info_;
@@ -41,6 +49,7 @@ private:
     float descent_ = 0.0f;
     float line_gap_ = 0.0f;
     std::array<bool, 128> covers_ascii_{};  // answered without a cmap lookup
+    mutable std::optional<SpaceContext> space_context_;
 };
 
 }  // namespace zal::render::text

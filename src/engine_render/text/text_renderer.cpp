@@ -122,18 +122,10 @@ TextLayout TextRenderer::build_field_layout(std::string_view text, std::string_v
 
 std::uint32_t TextRenderer::hit_test_position(const FieldDisplayInput& field, float origin_x, float origin_y, float x,
                                               float y) {
-    const std::vector<FoldSegment> segments = fold_segments(field.text, field.folded_ranges);
-    std::string elided_storage;
-    const std::string_view elided = elide_folded_ranges(field.text, segments, elided_storage);
-    const Substitution substitution{field.obscured, field.show_whitespace};
-    std::string display_storage;
-    const std::string_view display = substitute_for_display(elided, substitution, display_storage);
-
+    const FieldDisplay display(field.text, field.folded_ranges, {field.obscured, field.show_whitespace});
     const float max_width = field.multiline ? unbounded_width : field.width;
-    const TextLayout layout = build_field_layout(display, field.family, field.weight, field.size, max_width);
-    const std::uint32_t display_offset = offset_at_point(layout, x - origin_x, y - origin_y);
-    const std::uint32_t elided_offset = from_display_offset(elided, display_offset, substitution);
-    return from_elided_offset(segments, elided_offset, static_cast<std::uint32_t>(field.text.size()));
+    const TextLayout layout = build_field_layout(display.text(), field.family, field.weight, field.size, max_width);
+    return display.to_text(offset_at_point(layout, x - origin_x, y - origin_y));
 }
 
 MeasuredSize TextRenderer::monospace_cell_size(std::string_view family, float size) {

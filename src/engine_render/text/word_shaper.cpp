@@ -1,7 +1,7 @@
 // HarfBuzz shaping behind a bounded word cache.
 #include "engine_render/text/word_shaper.h"
 
-#include <cstring>
+#include "engine_render/text/utf8.h"
 
 namespace zal::render::text {
 
@@ -24,18 +24,24 @@ WordShaper::~WordShaper() { hb_buffer_destroy(buffer_); }
 
 void WordShaper::shape(const FontCollection& fonts, FaceIndex face_index, std::string_view text, std::uint32_t start,
                        std::uint32_t end, bool rtl, hb_script_t script, std::vector<UnitGlyph>& out) {
-    // Pieces: maximal runs of spaces and of everything else, in logical order.
-    pieces_.clear();
-    for (std::uint32_t at = start; at < end;) {
-        const bool space = text[at] == ' ';
-        std::uint32_t next = at + 1;
-        while (next < end && (text[next] == ' ') == space) {
-            ++next;
-        }
-        pieces_.emplace_back(at, next);
-        at = next;
-    }
+    // Pieces: cut between a space and a non-space character wherever the face shapes the
+    // two sides the same apart as together.
     const FontFace& face = fonts.face(face_index);
+    const SpaceContext& spaces = face.space_context();
+    pieces_.clear();
+    std::uint32_t cut = start;
+    for (std::uint32_t at = start + 1; at < end; ++at) {
+        const bool left_space = text[at - 1] == ' ';
+        if (left_space == (text[at] == ' ')) {
+            continue;
+        }
+        const std::size_t other = left_space ? at : utf8::floor_boundary(text, at - 1);
+        if (spaces.separable(utf8::decode(text, other))) {
+            pieces_.emplace_back(cut, at);
+            cut = at;
+        }
+    }
+    pieces_.emplace_back(cut, end);
     // Right-to-left text is laid out with its last piece leftmost.
     for (std::size_t k = 0; k < pieces_.size(); ++k) {
         const auto [piece_start, piece_end] = pieces_[rtl ? pieces_.size() - 1 - k : k];
