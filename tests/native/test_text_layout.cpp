@@ -189,6 +189,16 @@ TEST_F(TextLayoutTest, CaretSelectionAndHitTestAgree) {
     EXPECT_EQ(offset_at_point(layout, width_of("hel") + 0.1f, 5.0f), 3u);
 }
 
+TEST_F(TextLayoutTest, SelectionAcrossLinesHasOneRectPerLine) {
+    const TextLayout layout = build("hello\nworld", style_with());
+    const auto rects = selection_rects(layout, 2, 9);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_NEAR(rects[0].x, width_of("he"), 1e-3f);
+    EXPECT_NEAR(rects[0].x + rects[0].width, width_of("hello"), 1e-3f);
+    EXPECT_FLOAT_EQ(rects[1].y, layout.lines[1].top);
+    EXPECT_NEAR(rects[1].width, width_of("wor"), 1e-3f);
+}
+
 TEST_F(TextLayoutTest, ClickPastASoftWrappedLineStaysOnIt) {
     const TextLayout layout = build("hello world", style_with(width_of("hello world") * 0.7f));
     ASSERT_EQ(layout.lines.size(), 2u);

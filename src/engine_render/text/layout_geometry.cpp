@@ -57,9 +57,10 @@ std::vector<TextRect> selection_rects(const TextLayout& layout, std::uint32_t a,
     if (from == to) {
         return rects;
     }
-    for (const LayoutLine& line : layout.lines) {
-        if (line.end <= from || line.start >= to) {
-            continue;
+    for (std::size_t index = line_at_offset(layout, from); index < layout.lines.size(); ++index) {
+        const LayoutLine& line = layout.lines[index];
+        if (line.start >= to) {
+            break;
         }
         const std::size_t first_rect = rects.size();
         for (const LayoutCluster& cluster : layout.line_clusters(line)) {
@@ -87,10 +88,10 @@ std::vector<TextRect> selection_rects(const TextLayout& layout, std::uint32_t a,
 }
 
 std::uint32_t offset_at_point(const TextLayout& layout, float x, float y) {
-    std::size_t index = 0;
-    while (index + 1 < layout.lines.size() && y >= layout.lines[index].bottom()) {
-        ++index;
-    }
+    // The first line whose bottom edge lies below y; the last line catches everything below.
+    const auto below = std::upper_bound(layout.lines.begin(), layout.lines.end() - 1, y,
+                                        [](float value, const LayoutLine& line) { return value < line.bottom(); });
+    const auto index = static_cast<std::size_t>(below - layout.lines.begin());
     const LayoutLine& line = layout.lines[index];
     const auto clusters = layout.line_clusters(line);
     if (clusters.empty()) {
