@@ -10,22 +10,14 @@
 #include <vector>
 
 #include "engine_core/animation.h"
+#include "engine_core/color.h"
 #include "engine_core/geometry/affine.h"
+#include "engine_core/layout/node_data.h"
 #include "engine_core/layout/style.h"
 #include "engine_core/node_id.h"
 #include "engine_core/node_kind.h"
 
 namespace zal::core {
-
-// sRGB, straight alpha, components in 0..1.
-struct Color {
-    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-
-    static constexpr Color transparent() { return {}; }
-    static constexpr Color opaque_black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
-    static uint8_t to_byte(float component);
-    bool operator==(const Color&) const = default;
-};
 
 struct CornerRadii {
     double top_left = 0.0, top_right = 0.0, bottom_right = 0.0, bottom_left = 0.0;
@@ -98,7 +90,7 @@ struct Node {
     NodeKind kind;
     std::vector<NodeId> children;  // content children first, then shown layers (root only)
     layout::LayoutStyle layout_style;
-    bool layout_dirty = true;  // the style or children changed since the last layout run
+    layout::LayoutNodeData layout;  // the layout engine's cache and computed boxes
     NodeId id;
     std::optional<NodeId> parent;
     bool collectible = false;  // a detached root freed once no handle names its subtree

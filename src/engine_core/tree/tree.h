@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine_core/geometry/affine.h"
+#include "engine_core/input.h"
 #include "engine_core/node.h"
 #include "engine_core/overlay.h"
 
@@ -83,6 +85,60 @@ public:
     bool is_ancestor_or_self(NodeId ancestor, NodeId node) const;
     size_t node_count() const { return live_count_; }
 
+    // Layout (tree/layout.cpp): lays out the tree under `root`, placed at (0, 0), then
+    // adjusts scroll content, virtual-list rows and anchored layers.
+    void compute_layout(NodeId root, layout::Size<layout::AvailableSpace> available);
+    // The computed box of a node, rounded, relative to its parent.
+    layout::LayoutBox layout(NodeId id) const;
+    // The transform from the node's local coordinates to window coordinates.
+    geometry::Affine composed_transform(NodeId id) const;
+    geometry::Point absolute_position(NodeId id) const;
+    geometry::Point local_to_window(NodeId id, geometry::Point local) const;
+    geometry::Point window_to_local(NodeId id, geometry::Point window) const;
+
+    // Hit testing and dispatch (tree/dispatch.cpp).
+    struct Hit {
+        NodeId node;
+        geometry::Point local;
+    };
+    std::optional<Hit> hit_test_at(NodeId node, const geometry::Affine& parent_to_window, geometry::Point at) const;
+    std::optional<NodeId> hit_test(NodeId root, geometry::Point at) const;
+    std::optional<Hit> hit_test_local(NodeId root, geometry::Point at) const;
+    // The hit test input uses: only the layers down to the topmost modal one, when one is shown.
+    std::optional<NodeId> hit_test_input(NodeId root, geometry::Point at) const;
+    std::optional<NodeId> update_hover(NodeId root, geometry::Point at);
+    void set_pointer_capture(std::optional<NodeId> node);
+    std::optional<NodeId> cancel_press();
+    input::DispatchOutcome activate(NodeId node) const;
+    input::DispatchOutcome dispatch(NodeId root, const input::InputEvent& event);
+
+    // Layers (tree/layers.cpp).
+    bool hits_layer_or_anchor(const std::pair<NodeId, OverlayMeta>& layer, geometry::Point at) const;
+    // Escape: queues `dismiss` for the topmost dismissible layer.
+    void dismiss_escapable_overlays();
+    bool press_blocked_by_modal_overlay(geometry::Point at) const;
+
+    // Scrolling by wheel (tree/scroll.cpp): whether `node` took the delta (pixels, positive
+    // scrolls towards larger offsets).
+    bool scroll_by_wheel(NodeId node, double delta_x, double delta_y);
+    // Scrollbar-thumb grabs on a primary press (tree/scroll.cpp).
+    bool grab_scrollbar_thumb(NodeId node, geometry::Point at);
+    void drag_scrollbar_thumb(geometry::Point at);
+    void end_scrollbar_thumb_drag();
+
+    // Text fields (tree/text_editing.cpp).
+    std::optional<input::DispatchOutcome> dispatch_text_field_key(NodeId field, input::NamedKey key, bool shift);
+    input::DispatchOutcome insert_text(NodeId field, const std::string& text);
+    void set_preedit(NodeId field, const std::string& text);
+
+    // Focus (tree/focus.cpp). Each returns (old, new) only when focus changed.
+    using FocusMove = std::pair<std::optional<NodeId>, std::optional<NodeId>>;
+    std::optional<FocusMove> set_focus_to(NodeId node);
+    std::optional<FocusMove> clear_focus();
+    std::optional<FocusMove> move_focus(NodeId root, bool backwards);
+    // Appends the Tab-focusable nodes under `scope` in document order.
+    void collect_interactive(NodeId scope, bool skip_layers, std::vector<NodeId>& out) const;
+
     // Interaction state; the Parts that own each concern read and write it.
     std::vector<std::pair<NodeId, OverlayMeta>> layers;
     std::vector<NodeId> pending_dismiss;
@@ -102,7 +158,15 @@ private:
     };
 
     Node& expect(NodeId id, const char* fault_message);
+    friend class TreeLayoutHost;
+    // Drops the layout results of the node and its ancestors after its style or children changed.
     void mark_layout_dirty(NodeId id);
+    // The record of a live node, without counting as a change.
+    Node* node_at(NodeId id) { return const_cast<Node*>(std::as_const(*this).get(id)); }
+    // Layout post-passes, each run only when the tree holds what it adjusts.
+    bool place_scroll_content();
+    bool place_virtual_list_rows();
+    bool place_anchored_layers();
     void free_one(NodeId id);
     std::vector<NodeId> gather_subtree(NodeId node) const;
 
