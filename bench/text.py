@@ -15,7 +15,7 @@ import zal
 
 PARAGRAPHS = 200
 WIDTH = 300.0
-ROUNDS = 5
+ROUNDS = 10
 FONT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "fonts" / "Roboto-Regular.ttf"
 WORDS = (
     "the quick brown fox jumps over lazy dog window layout text engine measure paragraph "

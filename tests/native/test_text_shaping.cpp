@@ -47,3 +47,12 @@ TEST_P(TextWordCache, ShapesLikeTheWholeRun) {
 INSTANTIATE_TEST_SUITE_P(Texts, TextWordCache,
                          ::testing::Values("Tea Time at T. T T", "AVA WAVE To Yo", "hello world  twice  spaced",
                                            "x T\u0162 \u0164 y"));
+
+TEST(TextSpaceContext, CutsOnlyWhereTheFaceIgnoresTheSpace) {
+    const FontCollection fonts;
+    const SpaceContext& roboto = fonts.face(0).space_context();
+    EXPECT_TRUE(roboto.separable(U'a'));
+    EXPECT_FALSE(roboto.separable(U'T'));      // kerned against a space
+    EXPECT_FALSE(roboto.separable(U'\u0416'));  // not checked: kept whole
+    EXPECT_TRUE(fonts.face(3).space_context().separable(U'T'));  // Hack has no kerning
+}
