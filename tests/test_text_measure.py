@@ -132,3 +132,11 @@ def test_any_text_measures_to_finite_sizes(window, text, max_width, wrap, overfl
     )
     assert math.isfinite(width) and math.isfinite(height)
     assert width >= 0 and height > 0
+
+
+@pytest.mark.parametrize("cols, rows", [(80, 24), (1, 1), (13, 7)])
+def test_terminal_boxes_fit_their_grid_of_monospace_cells(window, cols, rows):
+    cell_width, cell_height = window.measure_text("M", font_family="Hack Nerd Font Mono", font_size=14)
+    terminal = window.create("terminal", shell="/bin/sh", cols=cols, rows=rows)
+    assert terminal.get("width") == pytest.approx(cols * cell_width, rel=1e-5)
+    assert terminal.get("height") == pytest.approx(rows * cell_height, rel=1e-5)
