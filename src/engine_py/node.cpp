@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_py/error.h"
+#include "engine_py/node_animation.h"
 #include "engine_py/node_callbacks.h"
 #include "engine_py/node_handles.h"
 #include "engine_py/node_props.h"
@@ -190,8 +191,8 @@ nb::object get(PyNode& self, const std::string& name) {
 }  // namespace
 
 void bind_node(nb::module_& m) {
-    nb::class_<PyNode>(m, "Node", "A handle to one node of a window's tree.")
-        .def("add_child", &add_child, nb::arg("child"))
+    auto node_class = nb::class_<PyNode>(m, "Node", "A handle to one node of a window's tree.");
+    node_class.def("add_child", &add_child, nb::arg("child"))
         .def("insert_child", &insert_child, nb::arg("index"), nb::arg("child"))
         .def("children", &children)
         .def("parent", &parent)
@@ -204,6 +205,7 @@ void bind_node(nb::module_& m) {
         .def("__ne__", [](PyNode& self, nb::handle other) { return compare(self, other, false); },
              nb::is_operator())
         .def("__hash__", &hash_node);
+    bind_node_animation(node_class);
 }
 
 }  // namespace zal::py
