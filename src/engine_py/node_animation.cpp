@@ -93,7 +93,7 @@ void stop_animation(PyNode& self, const std::string& name) {
 
 void bind_node_animation(nb::class_<PyNode>& node_class) {
     node_class
-        .def("animate", &animate, nb::arg("property"), nb::arg("to"), nb::arg("duration_ms") = 0,
+        .def("animate", &animate, nb::arg("property"), nb::arg("to").none(), nb::arg("duration_ms") = 0,
              nb::arg("easing").none() = nb::none(), nb::arg("on_complete").none() = nb::none())
         .def("get_target", &get_target, nb::arg("name"))
         .def("stop_animation", &stop_animation, nb::arg("name"));
