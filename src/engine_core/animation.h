@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,14 +51,17 @@ struct Interpolate<double> {
     static double at(double from, double to, double p) { return from + p * (to - from); }
 };
 
-// What one tick did: whether it moved a value, and whether an animation is still running.
+// What ticking did: whether it moved a value, whether an animation is still running, and
+// how many running animations hold a completion handle.
 struct TickOutcome {
     bool changed = false;
     bool running = false;
+    size_t awaiting_completion = 0;
 
     TickOutcome& operator|=(TickOutcome other) {
         changed |= other.changed;
         running |= other.running;
+        awaiting_completion += other.awaiting_completion;
         return *this;
     }
 };
@@ -125,7 +129,7 @@ public:
             const double t = std::chrono::duration<double>(elapsed).count() /
                              std::chrono::duration<double>(motion_->duration).count();
             value_ = Interpolate<T>::at(motion_->from, motion_->to, motion_->curve.ease(t));
-            return {true, true};
+            return {true, true, motion_->completion ? size_t(1) : size_t(0)};
         }
         value_ = std::move(motion_->to);
         if (motion_->completion) completions.push_back(*motion_->completion);

@@ -32,7 +32,7 @@ void release_dropped_completions(const WindowShared& shared, std::vector<core::C
 bool animation_frame(WindowState& window, core::Instant now) {
     const WindowShared& shared = window.shared;
     std::vector<core::CompletionHandle> completed;
-    core::Tree::AnimationPass pass;
+    core::TickOutcome pass;
     {
         auto tree = shared.tree.borrow_mut();
         pass = tree->tick_all(now, completed);

@@ -5,22 +5,22 @@
 
 namespace zal::core {
 
-Tree::AnimationPass Tree::tick_all(Instant now, std::vector<CompletionHandle>& completed) {
-    AnimationPass pass;
-    bool changed = false;
+TickOutcome Tree::tick_all(Instant now, std::vector<CompletionHandle>& completed) {
+    TickOutcome outcome;
     for (Slot& slot : slots_) {
         if (!slot.node) continue;
-        for_each_animated(*slot.node, [&](auto& value) {
-            const TickOutcome outcome = value.tick(now, completed);
-            changed |= outcome.changed;
-            if (outcome.running) {
-                pass.running = true;
-                if (value.motion()->completion) ++pass.awaiting_completion;
-            }
-        });
+        Node& node = *slot.node;
+        outcome |= node.paint.tick(now, completed);
+        if (auto* path = std::get_if<PathKind>(&node.kind)) {
+            outcome |= path->path.tick(now, completed);
+        } else if (auto* input = std::get_if<TextInputKind>(&node.kind)) {
+            outcome |= input->field.text_color.tick(now, completed);
+        } else if (auto* scroll = std::get_if<ScrollViewKind>(&node.kind)) {
+            outcome |= scroll->scroll.offset.tick(now, completed);
+        }
     }
-    if (changed) needs_redraw = true;
-    return pass;
+    if (outcome.changed) needs_redraw = true;
+    return outcome;
 }
 
 void Tree::collect_awaited_completions(std::vector<CompletionHandle>& out) const {

@@ -81,11 +81,7 @@ public:
     // Animation (tree/animation.cpp). Advances every animated value of every live node,
     // attached or not, to `now`; appends the completions of finished animations in slot and
     // field order and marks the tree for redraw when any value moved.
-    struct AnimationPass {
-        bool running = false;  // some animation is still running after the pass
-        size_t awaiting_completion = 0;  // running animations that hold a completion handle
-    };
-    AnimationPass tick_all(Instant now, std::vector<CompletionHandle>& completed);
+    TickOutcome tick_all(Instant now, std::vector<CompletionHandle>& completed);
     // Appends the completion handles held by running animations.
     void collect_awaited_completions(std::vector<CompletionHandle>& out) const;
 
