@@ -1,6 +1,4 @@
 #include "engine_py/window.h"
-#include "engine_py/animation_frame.h"
-#include <cmath>
 
 #include <limits>
 #include <string>
@@ -203,18 +201,7 @@ void bind_window(nb::module_& m) {
                          WindowState& window = self.state.check();
                          return make_node_handle(window.root, window.shared);
                      })
-        .def("create", &create, nb::arg("kind"), nb::arg("props"))
-        .def("advance", [](PyWindow& self, double ms) {  // TEMPORARY
-            WindowState& window = self.state.check();
-            core::Instant now;
-            {
-            auto clock = window.shared.clock.borrow_mut();
-            const core::Instant base = clock->now();
-            clock->pinned = base + std::chrono::nanoseconds(int64_t(std::llround(ms * 1e6)));
-            now = *clock->pinned;
-            }
-            animation_frame(window, now);
-        });
+        .def("create", &create, nb::arg("kind"), nb::arg("props"));
 }
 
 }  // namespace zal::py
