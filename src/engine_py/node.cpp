@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine_py/error.h"
+#include "engine_py/dispatch.h"
 #include "engine_py/node_animation.h"
 #include "engine_py/node_callbacks.h"
+#include "engine_py/node_events.h"
 #include "engine_py/node_handles.h"
 #include "engine_py/node_props.h"
 
@@ -124,17 +126,22 @@ void check_detachable(const NodeState& state) {
     }
 }
 
+// Clears focus held inside the node's subtree and tells the node that lost it.
+void release_focus_within(const NodeState& state) {
+    if (const auto lost = state.release_focus_within()) dispatch::route_focus(state.shared, *lost, std::nullopt);
+}
+
 void remove(PyNode& self) {
     NodeState& state = state_of(self);
     check_detachable(state);
-    state.release_focus_within();
+    release_focus_within(state);
     state.shared.tree.borrow_mut()->detach_collectible(state.id);
 }
 
 void destroy(PyNode& self) {
     NodeState& state = state_of(self);
     check_detachable(state);
-    state.release_focus_within();
+    release_focus_within(state);
     const std::vector<NodeId> freed = state.shared.tree.borrow_mut()->destroy(state.id);
     node_handles::prune(state.shared.handlers, freed);
 }
@@ -191,8 +198,9 @@ nb::object get(PyNode& self, const std::string& name) {
 }  // namespace
 
 void bind_node(nb::module_& m) {
-    auto node_class = nb::class_<PyNode>(m, "Node", "A handle to one node of a window's tree.");
-    node_class.def("add_child", &add_child, nb::arg("child"))
+    nb::class_<PyNode> node_class(m, "Node", "A handle to one node of a window's tree.");
+    node_class
+        .def("add_child", &add_child, nb::arg("child"))
         .def("insert_child", &insert_child, nb::arg("index"), nb::arg("child"))
         .def("children", &children)
         .def("parent", &parent)
@@ -205,6 +213,7 @@ void bind_node(nb::module_& m) {
         .def("__ne__", [](PyNode& self, nb::handle other) { return compare(self, other, false); },
              nb::is_operator())
         .def("__hash__", &hash_node);
+    bind_node_events(node_class);
     bind_node_animation(node_class);
 }
 

@@ -6,9 +6,11 @@
 #include <nanobind/stl/string.h>
 
 #include "engine_core/text_quote.h"
+#include "engine_py/measure_text.h"
 #include "engine_py/node.h"
 #include "engine_py/node_handles.h"
 #include "engine_py/node_props.h"
+#include "engine_py/window_input.h"
 
 namespace nb = nanobind;
 
@@ -188,7 +190,8 @@ PyType_Slot window_slots[] = {{Py_tp_traverse, reinterpret_cast<void*>(window_tr
 }  // namespace
 
 void bind_window(nb::module_& m) {
-    nb::class_<PyWindow>(m, "Window", nb::type_slots(window_slots), "A window and its tree of nodes.")
+    nb::class_<PyWindow> window_class(m, "Window", nb::type_slots(window_slots), "A window and its tree of nodes.");
+    window_class
         .def(
             "__init__",
             [](PyWindow* self, uint32_t width, uint32_t height, std::string title, bool decorations) {
@@ -202,6 +205,8 @@ void bind_window(nb::module_& m) {
                          return make_node_handle(window.root, window.shared);
                      })
         .def("create", &create, nb::arg("kind"), nb::arg("props"));
+    bind_window_input(window_class);
+    def_measure_text(window_class, [](nb::handle self) { nb::cast<PyWindow&>(self).state.check(); });
 }
 
 }  // namespace zal::py
