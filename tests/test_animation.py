@@ -2,6 +2,7 @@
 overriding with `set`, completions, argument validation, and nodes that are detached or
 destroyed mid-flight."""
 import gc
+import time
 import weakref
 
 import pytest
@@ -78,6 +79,16 @@ def test_symmetric_curve_is_half_way_at_half_time(window, box):
     box.animate("opacity", 0.0, duration_ms=1000, easing=(0.42, 0, 0.58, 1))
     window.advance(500)
     assert box.get("opacity") == pytest.approx(0.5, abs=1e-9)
+
+
+def test_before_the_clock_is_pinned_an_animation_starts_at_real_time():
+    window = Window()
+    node = window.create("box")
+    node.animate("translate_x", 100, duration_ms=1000)
+    time.sleep(0.02)
+    window.advance(500)  # pins the clock at the real time plus 500 ms
+    assert 50.0 < node.get("translate_x") < 75.0
+    assert node.get_target("translate_x") == 100.0
 
 
 def test_two_half_steps_land_exactly_and_complete_in_the_second(window, box):
