@@ -82,6 +82,8 @@ struct PaintProperties {
     // The node's own transform for a laid-out box of `width` x `height`: translation,
     // then rotation and uniform scale about the box centre.
     geometry::Affine local_transform(double width, double height) const;
+    // Advances every animated field to `now`, appending finished completions in field order.
+    TickOutcome tick(Instant now, std::vector<CompletionHandle>& completions);
 };
 
 struct Node {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine_core/animation.h"
 #include "engine_core/geometry/path_data.h"
@@ -21,6 +22,9 @@ struct PathState {
     Animated<geometry::PathData> data;
     Animated<double> trim_start{0.0};
     Animated<double> trim_end{1.0};
+
+    // Advances the trim animations to `now`.
+    TickOutcome tick(Instant now, std::vector<CompletionHandle>& completions);
 };
 
 struct PathKind {

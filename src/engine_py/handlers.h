@@ -41,6 +41,17 @@ struct NodeHandlerKeyHash {
 
 using Handlers = std::unordered_map<NodeHandlerKey, StoredCallback, NodeHandlerKeyHash>;
 using WindowListeners = std::unordered_map<uint8_t, StoredCallback>;
-using Completions = std::unordered_map<uint64_t, nanobind::object>;
+// The `on_complete` callables of running animations, by the completion handle their
+// animation carries. Handles count up from 0 and are never reused.
+struct CompletionRegistry {
+    uint64_t next = 0;
+    std::unordered_map<uint64_t, nanobind::object> callbacks;
+
+    uint64_t add(nanobind::object callable) {
+        const uint64_t handle = next++;
+        callbacks.emplace(handle, std::move(callable));
+        return handle;
+    }
+};
 
 }  // namespace zal::py

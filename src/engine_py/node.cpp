@@ -7,6 +7,7 @@
 
 #include "engine_py/error.h"
 #include "engine_py/dispatch.h"
+#include "engine_py/node_animation.h"
 #include "engine_py/node_callbacks.h"
 #include "engine_py/node_events.h"
 #include "engine_py/node_handles.h"
@@ -213,6 +214,7 @@ void bind_node(nb::module_& m) {
              nb::is_operator())
         .def("__hash__", &hash_node);
     bind_node_events(node_class);
+    bind_node_animation(node_class);
 }
 
 }  // namespace zal::py

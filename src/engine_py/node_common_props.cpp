@@ -27,22 +27,8 @@ constexpr std::string_view shadows_phrase = "a list of (color, offset_x, offset_
 constexpr std::string_view corner_radius_phrase =
     "a non-negative number or a (top_left, top_right, bottom_right, bottom_left) tuple";
 
-template <typename Apply>
-void edit(Changes& out, Apply&& apply) {
-    out.push_back(NodeEdit{std::forward<Apply>(apply)});
-}
+}  // namespace
 
-nb::object optional_float(const std::optional<double>& value) { return value ? nb::object(nb::float_(*value)) : nb::none(); }
-nb::object optional_bool(const std::optional<bool>& value) { return value ? nb::object(nb::bool_(*value)) : nb::none(); }
-
-// A bool or None, for the tri-state accessibility flags.
-std::optional<bool> read_optional_bool(std::string_view name, nb::handle value) {
-    if (value.is_none()) return std::nullopt;
-    if (!is_bool(value)) fail(name, "a bool or None");
-    return value.ptr() == Py_True;
-}
-
-// A shadow list: each entry (colour, offset_x, offset_y, blur, spread), blur >= 0.
 core::Shadows read_shadows(std::string_view name, nb::handle value) {
     const auto items = to_items(value);
     if (!items) fail(name, shadows_phrase);
@@ -71,7 +57,7 @@ nb::object shadows_to_py(const core::Shadows& shadows) {
     return list;
 }
 
-void parse_corner_radius(std::string_view name, nb::handle value, Changes& out) {
+std::variant<double, core::CornerRadii> read_corner_radius_value(std::string_view name, nb::handle value) {
     if (PyTuple_Check(value.ptr())) {
         if (PyTuple_GET_SIZE(value.ptr()) != 4) fail(name, corner_radius_phrase);
         double radii[4];
@@ -80,8 +66,38 @@ void parse_corner_radius(std::string_view name, nb::handle value, Changes& out) 
             if (!number || !std::isfinite(*number) || *number < 0.0) fail(name, corner_radius_phrase);
             radii[i] = *number;
         }
-        const core::CornerRadii corners{radii[0], radii[1], radii[2], radii[3]};
-        edit(out, [corners](Node& n) {
+        return core::CornerRadii{radii[0], radii[1], radii[2], radii[3]};
+    }
+    const auto number = to_double(value);
+    if (!number || !std::isfinite(*number) || *number < 0.0) fail(name, corner_radius_phrase);
+    return *number;
+}
+
+nb::object corner_radii_to_py(const core::CornerRadii& r) {
+    return nb::make_tuple(r.top_left, r.top_right, r.bottom_right, r.bottom_left);
+}
+
+namespace {
+
+template <typename Apply>
+void edit(Changes& out, Apply&& apply) {
+    out.push_back(NodeEdit{std::forward<Apply>(apply)});
+}
+
+nb::object optional_float(const std::optional<double>& value) { return value ? nb::object(nb::float_(*value)) : nb::none(); }
+nb::object optional_bool(const std::optional<bool>& value) { return value ? nb::object(nb::bool_(*value)) : nb::none(); }
+
+// A bool or None, for the tri-state accessibility flags.
+std::optional<bool> read_optional_bool(std::string_view name, nb::handle value) {
+    if (value.is_none()) return std::nullopt;
+    if (!is_bool(value)) fail(name, "a bool or None");
+    return value.ptr() == Py_True;
+}
+
+void parse_corner_radius(std::string_view name, nb::handle value, Changes& out) {
+    const auto parsed = read_corner_radius_value(name, value);
+    if (const auto* corners = std::get_if<core::CornerRadii>(&parsed)) {
+        edit(out, [corners = *corners](Node& n) {
             if (n.paint.corner_radii) {
                 n.paint.corner_radii->set(corners);
             } else {
@@ -90,9 +106,7 @@ void parse_corner_radius(std::string_view name, nb::handle value, Changes& out) 
         });
         return;
     }
-    const auto number = to_double(value);
-    if (!number || !std::isfinite(*number) || *number < 0.0) fail(name, corner_radius_phrase);
-    edit(out, [radius = *number](Node& n) {
+    edit(out, [radius = std::get<double>(parsed)](Node& n) {
         n.paint.corner_radius.set(radius);
         n.paint.corner_radii.reset();
     });
@@ -100,8 +114,7 @@ void parse_corner_radius(std::string_view name, nb::handle value, Changes& out) 
 
 nb::object read_corner_radius(const Node& n) {
     if (!n.paint.corner_radii) return nb::float_(n.paint.corner_radius.current());
-    const core::CornerRadii& r = n.paint.corner_radii->current();
-    return nb::make_tuple(r.top_left, r.top_right, r.bottom_right, r.bottom_left);
+    return corner_radii_to_py(n.paint.corner_radii->current());
 }
 
 void parse_fill(std::string_view name, nb::handle value, Changes& out) {
@@ -167,7 +180,6 @@ struct CommonProperty {
     std::string_view name;
     Parse parse;
     Read read;
-    bool animatable = false;
 };
 
 // An animated paint number with the value form `Form`.
@@ -177,7 +189,7 @@ constexpr CommonProperty paint_number(std::string_view name) {
             [](std::string_view n, nb::handle v, Changes& out) {
                 edit(out, [x = Form(n, v)](Node& node) { (node.paint.*Field).set(x); });
             },
-            [](const Node& node) -> nb::object { return nb::float_((node.paint.*Field).current()); }, true};
+            [](const Node& node) -> nb::object { return nb::float_((node.paint.*Field).current()); }};
 }
 
 double plain_number(std::string_view name, nb::handle value) { return read_number(name, value); }
@@ -242,20 +254,20 @@ const CommonProperty common_properties[] = {
     paint_number<&core::PaintProperties::translate_y, plain_number>("translate_y"),
     paint_number<&core::PaintProperties::scale, non_negative>("scale"),
     paint_number<&core::PaintProperties::rotation_deg, plain_number>("rotation_deg"),
-    {"fill", parse_fill, read_fill, true},
+    {"fill", parse_fill, read_fill},
     {"stroke_color",
      [](std::string_view n, nb::handle v, Changes& out) {
          edit(out, [c = read_color(n, v)](Node& node) { node.paint.stroke_color.set(c); });
      },
-     [](const Node& node) { return color_to_py(node.paint.stroke_color.current()); }, true},
+     [](const Node& node) { return color_to_py(node.paint.stroke_color.current()); }},
     paint_number<&core::PaintProperties::stroke_width, non_negative>("stroke_width"),
     paint_number<&core::PaintProperties::opacity, read_fraction>("opacity"),
-    {"corner_radius", parse_corner_radius, read_corner_radius, true},
+    {"corner_radius", parse_corner_radius, read_corner_radius},
     {"shadows",
      [](std::string_view n, nb::handle v, Changes& out) {
          edit(out, [s = read_shadows(n, v)](Node& node) { node.paint.shadows.set(s); });
      },
-     [](const Node& node) { return shadows_to_py(node.paint.shadows.current()); }, true},
+     [](const Node& node) { return shadows_to_py(node.paint.shadows.current()); }},
     {"role",
      [](std::string_view n, nb::handle v, Changes& out) {
          const auto index = read_optional_keyword(n, v, role_names);
@@ -338,12 +350,6 @@ bool parse_common(std::string_view name, nb::handle value, const Node&, Changes&
     if (!property) return false;
     property->parse(property->name, value, out);
     return true;
-}
-
-std::optional<nb::object> read_animatable(std::string_view name, const Node& node) {
-    const CommonProperty* property = find_common(name);
-    if (!property || !property->animatable) return std::nullopt;
-    return property->read(node);
 }
 
 std::optional<nb::object> read_common(std::string_view name, const core::Tree& tree, const Node& node) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include <nanobind/nanobind.h>
 
@@ -15,8 +16,11 @@ namespace zal::py::node_props {
 // False when `name` is not a common property; raises ValueError for a bad value.
 bool parse_common(std::string_view name, nanobind::handle value, const core::Node& node, Changes& out);
 
-// Current values of the animatable properties; nothing for any other name.
-std::optional<nanobind::object> read_animatable(std::string_view name, const core::Node& node);
+// Value forms shared with `animate`: a shadow list, and a uniform radius or per-corner radii.
+core::Shadows read_shadows(std::string_view name, nanobind::handle value);
+nanobind::object shadows_to_py(const core::Shadows& shadows);
+std::variant<double, core::CornerRadii> read_corner_radius_value(std::string_view name, nanobind::handle value);
+nanobind::object corner_radii_to_py(const core::CornerRadii& radii);
 
 // The common and read-only names; nothing for any other name.
 std::optional<nanobind::object> read_common(std::string_view name, const core::Tree& tree, const core::Node& node);

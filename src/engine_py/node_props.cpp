@@ -7,6 +7,7 @@
 #include <nanobind/stl/string.h>
 
 #include "engine_core/text_quote.h"
+#include "engine_py/node_animatable.h"
 #include "engine_py/node_common_props.h"
 #include "engine_py/node_kind_props.h"
 #include "engine_py/property_names.h"
@@ -129,7 +130,7 @@ void apply(const WindowShared& shared, core::NodeId id, Changes changes) {
 }
 
 nb::object get(const core::Tree& tree, const Handlers& handlers, const core::Node& node, std::string_view name) {
-    if (auto value = read_animatable(name, node)) return std::move(*value);
+    if (auto value = animatable_to_py(node, name, false)) return std::move(*value);
     if (auto value = node_layout::read_layout(name, node.layout_style)) return std::move(*value);
     if (auto value = read_kind(name, node)) return std::move(*value);
     if (auto value = read_common(name, tree, node)) return std::move(*value);

@@ -162,7 +162,7 @@ int window_traverse(PyObject* self, visitproc visit, void* arg) {
         for (const auto& [key, stored] : *window.shared.handlers.borrow()) Py_VISIT(stored.callable.ptr());
     }
     if (!window.shared.completions.is_borrowed_mut()) {
-        for (const auto& [key, callable] : *window.shared.completions.borrow()) Py_VISIT(callable.ptr());
+        for (const auto& [key, callable] : window.shared.completions.borrow()->callbacks) Py_VISIT(callable.ptr());
     }
     for (const auto& [key, stored] : window.listeners) Py_VISIT(stored.callable.ptr());
     return 0;
@@ -175,10 +175,10 @@ int window_clear(PyObject* self) {
     WindowState& window = bound.unchecked();
     // Moved out first: releasing a callable may run Python code that reaches this window.
     Handlers handlers;
-    Completions completions;
+    CompletionRegistry completions;
     WindowListeners listeners;
     std::swap(handlers, *window.shared.handlers.borrow_mut());
-    std::swap(completions, *window.shared.completions.borrow_mut());
+    std::swap(completions.callbacks, window.shared.completions.borrow_mut()->callbacks);
     std::swap(listeners, window.listeners);
     return 0;
 }

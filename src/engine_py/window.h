@@ -45,9 +45,8 @@ struct WindowState {
     bool press_became_drag = false;
     std::optional<std::pair<Instant, core::geometry::Point>> last_drag_press;
 
-    // The headless clock: set by the first `advance`, cleared when the run loop takes over.
-    std::optional<Instant> pinned_now;
-    Instant now() const { return pinned_now.value_or(std::chrono::steady_clock::now()); }
+    // The window's clock (pinned by `advance`), shared with its Node handles.
+    Instant now() const { return shared.clock.borrow()->now(); }
 };
 
 struct PyWindow {

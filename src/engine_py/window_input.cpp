@@ -8,6 +8,7 @@
 #include <nanobind/stl/string.h>
 
 #include "engine_core/text_quote.h"
+#include "engine_py/animation_frame.h"
 #include "engine_py/dispatch.h"
 #include "engine_py/error.h"
 #include "engine_py/node.h"
@@ -300,7 +301,13 @@ void advance(PyWindow& self, double ms) {
     }
     node_handles::reclaim();
     const auto duration = std::chrono::nanoseconds(int64_t(std::llround(ms * 1e6)));
-    window.pinned_now = window.now() + std::chrono::duration_cast<Instant::duration>(duration);
+    Instant now;
+    {
+        auto clock = window.shared.clock.borrow_mut();
+        clock->pinned = clock->now() + std::chrono::duration_cast<Instant::duration>(duration);
+        now = *clock->pinned;
+    }
+    animation_frame(window, now);
     layout_window(window);
 }
 

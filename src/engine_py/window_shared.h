@@ -1,6 +1,8 @@
 // The state a window shares with every Node handle it hands out.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "engine_core/tree/tree.h"
@@ -19,15 +21,23 @@ struct HandleCounts {
     std::vector<Entry> by_slot;
 };
 
+// The window's clock: real time, until the first `advance` pins it to an instant that only
+// `advance` moves; the run loop unpins it when it takes the window over.
+struct WindowClock {
+    std::optional<core::Instant> pinned;
+    core::Instant now() const { return pinned.value_or(std::chrono::steady_clock::now()); }
+};
+
 struct WindowShared {
     Shared<core::Tree> tree;
     Shared<Handlers> handlers;
-    Shared<Completions> completions;
+    Shared<CompletionRegistry> completions;
     Shared<HandleCounts> handle_counts;
+    Shared<WindowClock> clock;
 
     static WindowShared make() {
-        return {Shared<core::Tree>::make(), Shared<Handlers>::make(), Shared<Completions>::make(),
-                Shared<HandleCounts>::make()};
+        return {Shared<core::Tree>::make(), Shared<Handlers>::make(), Shared<CompletionRegistry>::make(),
+                Shared<HandleCounts>::make(), Shared<WindowClock>::make()};
     }
 };
 

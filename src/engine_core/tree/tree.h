@@ -78,6 +78,13 @@ public:
         return record && record->collectible;
     }
 
+    // Animation (tree/animation.cpp). Advances every animated value of every live node,
+    // attached or not, to `now`; appends the completions of finished animations in slot and
+    // field order and marks the tree for redraw when any value moved.
+    TickOutcome tick_all(Instant now, std::vector<CompletionHandle>& completed);
+    // Appends the completion handles held by running animations.
+    void collect_awaited_completions(std::vector<CompletionHandle>& out) const;
+
     // Every live node, attached or not, in slot order.
     template <typename Visit>
     void for_each_node(Visit&& visit) const;
