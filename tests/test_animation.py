@@ -334,3 +334,16 @@ def test_a_completion_closing_over_its_window_is_collected():
     del w, node, probe
     gc.collect()
     assert alive() is None
+
+
+def test_an_enormous_advance_saturates_the_clock():
+    window = zal.Window()
+    node = window.create("box")
+    window.root.add_child(node)
+    node.animate("opacity", 0.0, duration_ms=300)
+    window.advance(1e300)
+    assert node.get("opacity") == 0.0
+    window.advance(5)  # the clock stays at its end; nothing wraps around
+    node.animate("opacity", 1.0, duration_ms=300)
+    window.advance(1e300)
+    assert node.get("opacity") == 1.0

@@ -300,11 +300,14 @@ void advance(PyWindow& self, double ms) {
         throw nb::value_error(("advance(ms): ms must be a non-negative number, got " + plain_number(ms)).c_str());
     }
     node_handles::reclaim();
-    const auto duration = std::chrono::nanoseconds(int64_t(std::llround(ms * 1e6)));
+    // Saturates at the clock's end rather than wrapping for absurdly long steps.
+    const auto duration = std::chrono::duration_cast<Instant::duration>(
+        std::chrono::nanoseconds(std::llround(std::min(ms * 1e6, 9.0e18))));
     Instant now;
     {
         auto clock = window.shared.clock.borrow_mut();
-        clock->pinned = clock->now() + std::chrono::duration_cast<Instant::duration>(duration);
+        const Instant base = clock->now();
+        clock->pinned = duration > Instant::max() - base ? Instant::max() : base + duration;
         now = *clock->pinned;
     }
     animation_frame(window, now);
