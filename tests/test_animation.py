@@ -337,7 +337,7 @@ def test_a_completion_closing_over_its_window_is_collected():
 
 
 def test_an_enormous_advance_saturates_the_clock():
-    window = zal.Window()
+    window = Window()
     node = window.create("box")
     window.root.add_child(node)
     node.animate("opacity", 0.0, duration_ms=300)
