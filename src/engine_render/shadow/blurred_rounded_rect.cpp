@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 namespace zal::render {
 
@@ -23,10 +24,17 @@ void interval_mass(const GaussianCdf& cdf, std::span<const double> points, doubl
     }
 }
 
-// Slabs per pixel of corner band height: thin enough that the slab's midpoint row stands
-// for the slab even when the blur is too small to smooth the difference out.
-int slabs_per_pixel(double std_dev) {
-    return static_cast<int>(std::clamp(std::ceil(4.0 / std_dev), 2.0, 16.0));
+// Slabs per pixel of corner arc length: thin enough that one row interval stands for the
+// slab even when the blur is too small to smooth the difference out.
+double slabs_per_pixel(double std_dev) { return std::clamp(std::ceil(4.0 / std_dev), 2.0, 16.0); }
+
+// Mean of sqrt(r² − t²) for t in [t0, t1]: the arc's mean horizontal reach over a slab.
+double mean_arc_width(double r, double t0, double t1) {
+    const auto antiderivative = [r](double t) {
+        const double c = std::clamp(t / r, -1.0, 1.0);
+        return 0.5 * (t * std::sqrt(std::max(r * r - t * t, 0.0)) + r * r * std::asin(c));
+    };
+    return (antiderivative(t1) - antiderivative(t0)) / (t1 - t0);
 }
 
 }  // namespace
@@ -50,17 +58,27 @@ std::vector<float> blurred_rounded_rect_intensity(const BlurredRoundedRect& shap
     std::vector<float> middle_rows(ys.size());
     interval_mass(cdf, ys, r, h - r, middle_rows.data());
 
-    // Corner bands: slab k of the top band spans [r·k/n, r·(k+1)/n]; the bottom band's
-    // mirror slab has the same row interval, so both share one column profile.
-    const int slabs = r > 0.0 ? std::max(1, static_cast<int>(std::ceil(r * slabs_per_pixel(shape.std_dev)))) : 0;
+    // Corner bands: the slabs cut the corner arc into equal angles, so they are thinnest
+    // where the arc runs flat and no slab's edge travels far along the arc. The bottom
+    // band's mirror slab has the same row interval, so both share one column profile.
+    const double quarter_arc = 0.5 * std::numbers::pi * r;
+    const int slabs = r > 0.0
+        ? std::max(1, static_cast<int>(std::ceil(quarter_arc * slabs_per_pixel(shape.std_dev))))
+        : 0;
+    const auto band_depth = [&](int k) {  // depth into the band of slab edge k
+        return r * (1.0 - std::cos(0.5 * std::numbers::pi * k / slabs));
+    };
     std::vector<float> slab_columns(static_cast<std::size_t>(slabs) * cols);
     std::vector<float> slab_rows(static_cast<std::size_t>(slabs) * ys.size());
     std::vector<float> bottom_rows(ys.size());
     for (int k = 0; k < slabs; ++k) {
-        const double top = r * k / slabs;
-        const double bottom = r * (k + 1) / slabs;
-        const double dy = r - 0.5 * (top + bottom);
-        const double inset = r - std::sqrt(std::max(r * r - dy * dy, 0.0));
+        const double top = band_depth(k);
+        const double bottom = k + 1 == slabs ? r : band_depth(k + 1);
+        if (!(bottom > top)) {
+            continue;
+        }
+        // The slab's row interval has the slab's exact mean width, so its area is exact.
+        const double inset = r - mean_arc_width(r, r - bottom, r - top);
         interval_mass(cdf, xs, inset, w - inset, &slab_columns[k * cols]);
         float* rows = &slab_rows[k * ys.size()];
         interval_mass(cdf, ys, top, bottom, rows);

@@ -21,7 +21,7 @@ struct BlurredRoundedRect {
 // The horizontal convolution of each row of the shape is exact (the row is one interval,
 // so it is a difference of two error functions). Vertically, the straight middle band is
 // exact as well, and the two bands of height `radius` holding the corners are summed over
-// thin horizontal slabs, each weighted by its exact Gaussian mass.
+// thin horizontal slabs of exact area, each weighted by its exact Gaussian mass.
 std::vector<float> blurred_rounded_rect_intensity(const BlurredRoundedRect& shape,
                                                   std::span<const double> xs,
                                                   std::span<const double> ys);
