@@ -24,7 +24,6 @@ public:
 
     // Maps drawing coordinates to target pixels for every later operation.
     virtual void set_transform(const core::geometry::Affine& transform) = 0;
-    virtual const core::geometry::Affine& transform() const = 0;
 
     // Non-zero winding fill.
     virtual void fill(const core::geometry::BezPath& path, const Color& color) = 0;

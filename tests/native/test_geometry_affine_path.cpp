@@ -40,6 +40,17 @@ TEST(Affine, RectangleBoundingBox) {
     EXPECT_NEAR(box.y1, 2 * std::sqrt(2.0), 1e-12);
 }
 
+TEST(Rect, NormalizeUniteIntersect) {
+    const Rect a = Rect{10, 8, 0, 2}.normalized();
+    EXPECT_EQ(a, (Rect{0, 2, 10, 8}));
+    EXPECT_EQ(a.united({5, -1, 12, 3}), (Rect{0, -1, 12, 8}));
+    EXPECT_EQ(a.intersected({5, -1, 12, 3}), (Rect{5, 2, 10, 3}));
+    const Rect apart = a.intersected({20, 20, 30, 30});
+    EXPECT_TRUE(apart.is_empty());
+    EXPECT_GE(apart.x1, apart.x0);
+    EXPECT_GE(apart.y1, apart.y0);
+}
+
 TEST(BezPath, SegmentWithoutMoveStartsASubpath) {
     BezPath path;
     path.line_to({1, 2});

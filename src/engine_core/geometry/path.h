@@ -39,7 +39,6 @@ public:
     void quad_to(Point control, Point end);
     void cubic_to(Point control1, Point control2, Point end);
     void close_path();
-    void clear() { elements_.clear(); }
 
     // Closed rectangle: move, line, line, line, close (corner order x0y0, x1y0, x1y1, x0y1).
     void add_rect(const Rect& rect);

@@ -18,10 +18,6 @@ struct Rect {
     double x1 = 0.0;
     double y1 = 0.0;
 
-    static Rect from_origin_size(double x, double y, double width, double height) {
-        return {x, y, x + width, y + height};
-    }
-
     double width() const { return x1 - x0; }
     double height() const { return y1 - y0; }
     bool is_empty() const { return !(x1 > x0 && y1 > y0); }

@@ -23,7 +23,6 @@ public:
     CairoFrame& operator=(const CairoFrame&) = delete;
 
     void set_transform(const core::geometry::Affine& transform) override;
-    const core::geometry::Affine& transform() const override { return transform_; }
     void fill(const core::geometry::BezPath& path, const Color& color) override;
     void stroke(const core::geometry::BezPath& path, const Color& color,
                 const StrokeStyle& style) override;
@@ -36,7 +35,6 @@ public:
     void push_clip_layer(const core::geometry::BezPath& clip) override;
     void pop_layer() override;
 
-    int open_layers() const { return static_cast<int>(layers_.size()); }
     // Closes layers left open (an unbalanced walk: logged) and writes the pixels out.
     // False when Cairo reported an error, which is logged. Later calls do nothing.
     bool finish();

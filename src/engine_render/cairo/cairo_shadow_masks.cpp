@@ -22,6 +22,9 @@ constexpr std::size_t kMaxWholeMaskSamples = std::size_t{1} << 22;
 // Device-space shapes snap to 1/8 pixel, so a shadow moved by whole pixels, or by less
 // than 1/16 of one, reuses its mask.
 constexpr double kPhaseSteps = 8.0;
+// Length to which a stretched device-space strip is stored: long enough that few
+// repetitions cover a wide shadow, short enough to keep huge shadows small.
+constexpr int kStripRun = 256;
 
 std::size_t sample_count(const AxisPlan& x, const AxisPlan& y) {
     return x.samples.size() * y.samples.size();
@@ -78,8 +81,6 @@ bool CairoShadowMasks::fill(cairo_t* cr, const Affine& transform, const Rect& re
                                transform.d, transform.e, transform.f};
         cairo_set_matrix(cr, &m);
     }
-    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    const cairo_filter_t filter = device_space ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR;
     for (const Tile& tile : entry->tiles) {
         const double x = origin_x + tile.x;
         const double y = origin_y + tile.y;
@@ -88,7 +89,6 @@ bool CairoShadowMasks::fill(cairo_t* cr, const Affine& transform, const Rect& re
             if (tile.value > 0) {
                 cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * tile.value / 255.0);
                 cairo_fill(cr);
-                cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
             } else {
                 cairo_new_path(cr);
             }
@@ -96,15 +96,28 @@ bool CairoShadowMasks::fill(cairo_t* cr, const Affine& transform, const Rect& re
         }
         cairo_save(cr);
         cairo_clip(cr);
-        CairoPattern pattern(cairo_pattern_create_for_surface(tile.mask.get()));
-        cairo_matrix_t placement;
-        cairo_matrix_init_translate(&placement, -x, -y);
-        // Pad extension stretches a one-sample tile over its run of pixels; in device
-        // space, nearest filtering hands every pixel its own sample unchanged.
-        cairo_pattern_set_matrix(pattern.get(), &placement);
-        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern.get(), filter);
-        cairo_mask(cr, pattern.get());
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+        if (device_space) {
+            // Whole-pixel placement of an unextended A8 mask is the compositor's fast
+            // path; a stretched strip is stored a run of pixels long and repeated.
+            const int mask_width = cairo_image_surface_get_width(tile.mask.get());
+            const int mask_height = cairo_image_surface_get_height(tile.mask.get());
+            for (int dy = 0; dy < tile.height; dy += mask_height) {
+                for (int dx = 0; dx < tile.width; dx += mask_width) {
+                    cairo_mask_surface(cr, tile.mask.get(), x + dx, y + dy);
+                }
+            }
+        } else {
+            // Filtered under the transform; pad extension stretches a one-sample strip
+            // and keeps filtering from fading the pieces' shared edges.
+            CairoPattern pattern(cairo_pattern_create_for_surface(tile.mask.get()));
+            cairo_matrix_t placement;
+            cairo_matrix_init_translate(&placement, -x, -y);
+            cairo_pattern_set_matrix(pattern.get(), &placement);
+            cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+            cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_BILINEAR);
+            cairo_mask(cr, pattern.get());
+        }
         cairo_restore(cr);
     }
     cairo_restore(cr);
@@ -154,21 +167,29 @@ const CairoShadowMasks::Entry* CairoShadowMasks::find_or_build(const Key& key) {
             if (col.sample_count == 1 && row.sample_count == 1) {
                 tile.value = sample(0, 0);
             } else {
-                tile.mask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, col.sample_count,
-                                                           row.sample_count));
+                // Device-space strips repeat their one sample over a run (see fill).
+                const auto stored = [&](const AxisSegment& segment) {
+                    return segment.sample_count == 1 && key.device_space
+                               ? std::min(segment.pixel_count, kStripRun)
+                               : segment.sample_count;
+                };
+                const int mask_width = stored(col);
+                const int mask_height = stored(row);
+                tile.mask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, mask_width, mask_height));
                 if (cairo_surface_status(tile.mask.get()) != CAIRO_STATUS_SUCCESS) {
                     return nullptr;
                 }
                 cairo_surface_flush(tile.mask.get());
                 unsigned char* data = cairo_image_surface_get_data(tile.mask.get());
                 const int stride = cairo_image_surface_get_stride(tile.mask.get());
-                for (int j = 0; j < row.sample_count; ++j) {
-                    for (int i = 0; i < col.sample_count; ++i) {
-                        data[j * stride + i] = sample(i, j);
+                for (int j = 0; j < mask_height; ++j) {
+                    for (int i = 0; i < mask_width; ++i) {
+                        data[j * stride + i] = sample(std::min(i, col.sample_count - 1),
+                                                      std::min(j, row.sample_count - 1));
                     }
                 }
                 cairo_surface_mark_dirty(tile.mask.get());
-                entry.bytes += static_cast<std::size_t>(stride) * row.sample_count;
+                entry.bytes += static_cast<std::size_t>(stride) * mask_height;
             }
             entry.tiles.push_back(std::move(tile));
         }
