@@ -215,5 +215,17 @@ TEST(ShadowCache, LargeShadowsStoreOnlyTheirEdges) {
     EXPECT_LT(target.renderer().shadows().bytes(), 400u * 1024u);
 }
 
+TEST(ShadowDrawing, AbsurdShapesFallBackToTheSharpFill) {
+    RenderTarget target(40, 40);
+    target.draw([](Canvas& c) {
+        c.fill_blurred_rounded_rect({10, 10, 30, 30}, std::nan(""), kRed, 1e9);
+        c.fill_blurred_rounded_rect({-1e12, 35, 1e12, 40}, 0.0, kBlue, 2.0);
+    });
+    EXPECT_EQ(target.renderer().shadows().mask_count(), 0u);
+    EXPECT_EQ(target.at(20, 20), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(target.alpha(20, 9), 0);
+    EXPECT_EQ(target.at(20, 37), (Rgba8{0, 0, 255, 255}));
+}
+
 }  // namespace
 }  // namespace zal::render::testing

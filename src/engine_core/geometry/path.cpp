@@ -79,7 +79,10 @@ void BezPath::add_rect(const Rect& r) {
 void BezPath::add_rounded_rect(const Rect& rect, const RoundedRectRadii& radii) {
     const Rect r = rect.normalized();
     const double limit = std::min(r.width(), r.height()) * 0.5;
-    const auto clamp = [limit](double radius) { return std::min(std::abs(radius), limit); };
+    const auto clamp = [limit](double radius) {
+        const double magnitude = std::abs(radius);
+        return magnitude > 0.0 ? std::min(magnitude, limit) : 0.0;
+    };
     const double tl = clamp(radii.top_left);
     const double tr = clamp(radii.top_right);
     const double br = clamp(radii.bottom_right);

@@ -42,8 +42,9 @@ public:
 
     // Closed rectangle: move, line, line, line, close (corner order x0y0, x1y0, x1y1, x0y1).
     void add_rect(const Rect& rect);
-    // Rectangle normalised, each radius |r| limited to half the smaller side, corners as
-    // circular cubic arcs, clockwise from the top-left; plain rectangle when all radii are 0.
+    // Rectangle normalised, each radius |r| limited to half the smaller side (a NaN radius
+    // is 0), corners as circular cubic arcs, clockwise from the top-left; a plain
+    // rectangle when all radii are 0.
     void add_rounded_rect(const Rect& rect, const RoundedRectRadii& radii);
 
     static BezPath rect(const Rect& rect);

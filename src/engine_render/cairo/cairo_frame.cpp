@@ -198,7 +198,7 @@ void CairoFrame::fill_blurred_rounded_rect(const Rect& rect, double radius, cons
         renderer_.shadows().fill(cr_.get(), transform_, rect, radius, color, std_dev)) {
         return;
     }
-    fill(BezPath::rounded_rect(rect, core::geometry::RoundedRectRadii::uniform(std::max(radius, 0.0))),
+    fill(BezPath::rounded_rect(rect, core::geometry::RoundedRectRadii::uniform(radius > 0.0 ? radius : 0.0)),
          color);
 }
 

@@ -19,6 +19,8 @@ using core::geometry::Rect;
 // Sampling every pixel of masks up to this size keeps rotated shadows seamless; larger
 // ones store only their edges.
 constexpr std::size_t kMaxWholeMaskSamples = std::size_t{1} << 22;
+// Largest extent, blur included, of a shape drawn through a mask.
+constexpr double kMaxSpan = double{1 << 22};
 // Device-space shapes snap to 1/8 pixel, so a shadow moved by whole pixels, or by less
 // than 1/16 of one, reuses its mask.
 constexpr double kPhaseSteps = 8.0;
@@ -66,7 +68,13 @@ bool CairoShadowMasks::fill(cairo_t* cr, const Affine& transform, const Rect& re
         key = {local.width(), local.height(), radius, std_dev,
                local.x0 - origin_x, local.y0 - origin_y, false};
     }
-    key.radius = std::clamp(key.radius, 0.0, std::min(key.width, key.height) * 0.5);
+    key.radius = key.radius > 0.0 ? std::min(key.radius, std::min(key.width, key.height) * 0.5) : 0.0;
+    // Pixel counts stay well inside int range; beyond that (or for values that are not
+    // finite) the shape is not worth a mask.
+    const double span = std::max(key.width, key.height) + 2.0 * shadow_reach(key.std_dev);
+    if (!(span <= kMaxSpan) || !std::isfinite(origin_x) || !std::isfinite(origin_y)) {
+        return false;
+    }
 
     const Entry* entry = find_or_build(key);
     if (!entry) {
