@@ -190,6 +190,34 @@ TEST(RenderLayers, ClipLayerRestrictsDrawingUntilPopped) {
     EXPECT_EQ(target.at(5, 95), (Rgba8{0, 0, 255, 255}));    // after the pop: unclipped
 }
 
+TEST(RenderLayers, OpacityLayerKeepsTransformsClipsAndEveryKindOfContent) {
+    // Inside a clip to the left half, a half-opacity layer holds a bar turned a quarter
+    // about (50, 50), a sharp shadow and a clip of its own; nothing may leave the clips.
+    RenderTarget target(100, 100);
+    target.draw([](Canvas& c) {
+        c.push_clip_layer(BezPath::rect({0, 0, 50, 100}));
+        c.push_opacity_layer(0.5f);
+        c.set_transform(Affine::translate(50, 50) * Affine::rotate(std::numbers::pi / 2) *
+                        Affine::translate(-50, -50));
+        c.fill(BezPath::rect({10, 45, 90, 55}), kRed);  // becomes (45, 10)–(55, 90)
+        c.set_transform(Affine::identity());
+        c.fill_blurred_rounded_rect({0, 0, 20, 20}, 0.0, kBlue, 0.0);
+        c.push_clip_layer(BezPath::rect({0, 90, 100, 95}));
+        c.fill(BezPath::rect({0, 80, 100, 100}), kBlue);
+        c.pop_layer();
+        c.pop_layer();
+        c.pop_layer();
+    });
+    EXPECT_TRUE(near_color(target.at(47, 30), {255, 0, 0, 128}, 1));
+    EXPECT_EQ(target.alpha(52, 30), 0);  // the bar's right half is outside the outer clip
+    EXPECT_EQ(target.alpha(40, 30), 0);
+    EXPECT_TRUE(near_color(target.at(10, 10), {0, 0, 255, 128}, 1));
+    EXPECT_TRUE(near_color(target.at(10, 92), {0, 0, 255, 128}, 1));
+    EXPECT_EQ(target.alpha(10, 85), 0);
+    EXPECT_EQ(target.alpha(10, 97), 0);
+    EXPECT_EQ(target.alpha(70, 92), 0);
+}
+
 TEST(RenderLayers, ClipUnderASingularTransformHidesEverything) {
     RenderTarget target(10, 10);
     target.draw([](Canvas& c) {

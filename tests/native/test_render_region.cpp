@@ -26,9 +26,15 @@ TEST(RenderRegion, PartialFrameRepaintsOnlyTheUnionOfItsRectangles) {
     RenderTarget target(60, 40);
     target.draw([](Canvas& c) { fill_everything(c, kBlue); });
     // Two overlapping rectangles and a fractional one; the frame clears them and paints
-    // a translucent red everywhere, which must land on cleared pixels only.
+    // red through a half-opacity layer everywhere, which must land on cleared pixels only.
     const std::vector<Rect> damage{{5, 5, 15, 15}, {10, 10, 20, 20}, {40.5, 30.5, 44.2, 33}};
-    target.draw([](Canvas& c) { fill_everything(c, {1, 0, 0, 0.5f}); }, RenderRegion::rects(damage));
+    target.draw(
+        [](Canvas& c) {
+            c.push_opacity_layer(0.5f);
+            fill_everything(c, kRed);
+            c.pop_layer();
+        },
+        RenderRegion::rects(damage));
     const auto damaged = [](int x, int y) {
         return (x >= 5 && x < 15 && y >= 5 && y < 15) || (x >= 10 && x < 20 && y >= 10 && y < 20) ||
                (x >= 40 && x < 45 && y >= 30 && y < 33);

@@ -67,7 +67,10 @@ CairoSurface target_surface(const PixelView& target) {
 }  // namespace
 
 CairoFrame::CairoFrame(CairoRenderer& renderer, PixelView target, const RenderRegion& region)
-    : renderer_(renderer), surface_(target_surface(target)), cr_(cairo_create(surface_.get())) {
+    : renderer_(renderer),
+      surface_(target_surface(target)),
+      cr_(cairo_create(surface_.get())),
+      current_(cr_.get()) {
     cairo_set_font_options(cr_.get(), renderer_.font_options());
     clear_and_restrict(region);
 }
@@ -110,7 +113,11 @@ bool CairoFrame::finish() {
             pop_layer();
         }
     }
-    const cairo_status_t status = cairo_status(cr_.get());
+    cairo_status_t status = cairo_status(cr_.get());
+    if (status == CAIRO_STATUS_SUCCESS) {
+        status = layer_failure_;
+    }
+    current_ = nullptr;
     cr_.reset();
     cairo_surface_flush(surface_.get());
     surface_.reset();
@@ -129,12 +136,12 @@ bool CairoFrame::use_transform() {
         return false;
     }
     const cairo_matrix_t m = to_cairo(transform_);
-    cairo_set_matrix(cr_.get(), &m);
+    cairo_set_matrix(current_, &m);
     return true;
 }
 
 void CairoFrame::append_path(const BezPath& path) {
-    cairo_t* cr = cr_.get();
+    cairo_t* cr = current_;
     cairo_new_path(cr);
     for (const PathElement& el : path.elements()) {
         const auto& p = el.points;
@@ -170,8 +177,8 @@ void CairoFrame::fill(const BezPath& path, const Color& color) {
         return;
     }
     append_path(path);
-    set_color(cr_.get(), color);
-    cairo_fill(cr_.get());
+    set_color(current_, color);
+    cairo_fill(current_);
 }
 
 void CairoFrame::stroke(const BezPath& path, const Color& color, const StrokeStyle& style) {
@@ -179,7 +186,7 @@ void CairoFrame::stroke(const BezPath& path, const Color& color, const StrokeSty
         !use_transform()) {
         return;
     }
-    cairo_t* cr = cr_.get();
+    cairo_t* cr = current_;
     append_path(path);
     set_color(cr, color);
     cairo_set_line_width(cr, style.width);
@@ -195,7 +202,7 @@ void CairoFrame::fill_blurred_rounded_rect(const Rect& rect, double radius, cons
         return;
     }
     if (std_dev > 0.0 &&
-        renderer_.shadows().fill(cr_.get(), transform_, rect, radius, color, std_dev)) {
+        renderer_.shadows().fill(current_, transform_, rect, radius, color, std_dev)) {
         return;
     }
     fill(BezPath::rounded_rect(rect, core::geometry::RoundedRectRadii::uniform(radius > 0.0 ? radius : 0.0)),
@@ -216,7 +223,7 @@ bool CairoFrame::draw_glyphs(const GlyphRun& run) {
     if (!is_usable(font_matrix)) {
         return true;
     }
-    cairo_t* cr = cr_.get();
+    cairo_t* cr = current_;
     const cairo_matrix_t fm{font_matrix.a, font_matrix.b, font_matrix.c, font_matrix.d, 0.0, 0.0};
     cairo_set_font_face(cr, face);
     cairo_set_font_matrix(cr, &fm);
@@ -239,7 +246,7 @@ void CairoFrame::draw_image(const ImageView& image, const ImageSource& source,
     if (!texels) {
         return;
     }
-    cairo_t* cr = cr_.get();
+    cairo_t* cr = current_;
     CairoPattern pattern(cairo_pattern_create_for_surface(texels));
     const cairo_matrix_t placement = to_cairo(*to_texels);
     cairo_pattern_set_matrix(pattern.get(), &placement);
@@ -254,12 +261,19 @@ void CairoFrame::draw_image(const ImageView& image, const ImageSource& source,
 }
 
 void CairoFrame::push_opacity_layer(float opacity) {
-    cairo_push_group(cr_.get());
-    layers_.push_back({false, std::clamp(std::isnan(opacity) ? 0.0f : opacity, 0.0f, 1.0f)});
+    Layer layer;
+    layer.opacity = std::clamp(std::isnan(opacity) ? 0.0f : opacity, 0.0f, 1.0f);
+    if (layer.opacity < 1.0f) {
+        layer.recording.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+        layer.context.reset(cairo_create(layer.recording.get()));
+        cairo_set_font_options(layer.context.get(), renderer_.font_options());
+        current_ = layer.context.get();
+    }
+    layers_.push_back(std::move(layer));
 }
 
 void CairoFrame::push_clip_layer(const BezPath& clip) {
-    cairo_t* cr = cr_.get();
+    cairo_t* cr = current_;
     cairo_save(cr);
     if (use_transform()) {
         append_path(clip);
@@ -268,22 +282,61 @@ void CairoFrame::push_clip_layer(const BezPath& clip) {
     }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr);
-    layers_.push_back({true, 1.0f});
+    Layer layer;
+    layer.is_clip = true;
+    layers_.push_back(std::move(layer));
 }
 
 void CairoFrame::pop_layer() {
     if (layers_.empty()) {
         core::log::internal_fault("every layer popped was pushed");
     }
-    cairo_t* cr = cr_.get();
-    const Layer layer = layers_.back();
+    Layer layer = std::move(layers_.back());
     layers_.pop_back();
     if (layer.is_clip) {
-        cairo_restore(cr);
+        cairo_restore(current_);
         return;
     }
+    if (!layer.context) {
+        return;
+    }
+    current_ = cr_.get();
+    for (const Layer& open : layers_) {
+        if (open.context) {
+            current_ = open.context.get();
+        }
+    }
+    composite_recording(layer);
+}
+
+void CairoFrame::composite_recording(Layer& layer) {
+    const cairo_status_t status = cairo_status(layer.context.get());
+    layer.context.reset();
+    if (status != CAIRO_STATUS_SUCCESS) {
+        layer_failure_ = status;
+        return;
+    }
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    cairo_recording_surface_ink_extents(layer.recording.get(), &x, &y, &width, &height);
+    if (!(width > 0.0 && height > 0.0) || layer.opacity <= 0.0f) {
+        return;
+    }
+    cairo_t* cr = current_;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const double x0 = std::floor(x);
+    const double y0 = std::floor(y);
+    cairo_rectangle(cr, x0, y0, std::ceil(x + width) - x0, std::ceil(y + height) - y0);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    cairo_set_source_surface(cr, layer.recording.get(), 0.0, 0.0);
+    cairo_paint(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, layer.opacity);
+    cairo_restore(cr);
 }
 
 }  // namespace zal::render

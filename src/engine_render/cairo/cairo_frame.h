@@ -40,9 +40,15 @@ public:
     bool finish();
 
 private:
+    // An opacity layer below 1 records its content and, when popped, composites it
+    // through a group sized to the recorded ink: a group sized to the whole clip would
+    // cost a full-frame buffer per layer. At opacity 1 isolation changes nothing (every
+    // operation is "over"), so such a layer draws straight through.
     struct Layer {
         bool is_clip = false;
         float opacity = 1.0f;
+        CairoSurface recording;
+        CairoContext context;
     };
 
     // Sets Cairo's matrix to the current transform; false when that transform collapses
@@ -50,10 +56,14 @@ private:
     bool use_transform();
     void append_path(const core::geometry::BezPath& path);
     void clear_and_restrict(const RenderRegion& region);
+    void composite_recording(Layer& layer);
 
     CairoRenderer& renderer_;
     CairoSurface surface_;
     CairoContext cr_;
+    // Where drawing goes: the target's context or the innermost recording layer's.
+    cairo_t* current_ = nullptr;
+    cairo_status_t layer_failure_ = CAIRO_STATUS_SUCCESS;
     core::geometry::Affine transform_;
     std::vector<Layer> layers_;
     std::vector<cairo_glyph_t> glyph_buffer_;
