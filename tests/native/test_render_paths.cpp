@@ -239,6 +239,18 @@ TEST(RenderLayers, FinishClosesLayersLeftOpen) {
     EXPECT_TRUE(near_color(target.at(5, 5), {255, 255, 255, 128}, 1));
 }
 
+TEST(RenderLayers, DrawingAfterFinishDoesNothing) {
+    RenderTarget target(10, 10);
+    target.draw([](Canvas& c) {
+        static_cast<CairoFrame&>(c).finish();
+        c.push_opacity_layer(0.5f);
+        c.push_clip_layer(BezPath::rect({0, 0, 10, 10}));
+        c.fill(BezPath::rect({0, 0, 10, 10}), kRed);
+        c.fill_blurred_rounded_rect({0, 0, 10, 10}, 2.0, kRed, 3.0);
+    });
+    EXPECT_EQ(target.alpha(5, 5), 0);
+}
+
 TEST(RenderLayersDeathTest, PoppingWithNoLayerOpenIsAnInternalFault) {
     EXPECT_DEATH(
         {

@@ -132,7 +132,7 @@ bool CairoFrame::finish() {
 void CairoFrame::set_transform(const Affine& transform) { transform_ = transform; }
 
 bool CairoFrame::use_transform() {
-    if (!is_usable(transform_)) {
+    if (finished_ || !is_usable(transform_)) {
         return false;
     }
     const cairo_matrix_t m = to_cairo(transform_);
@@ -198,7 +198,7 @@ void CairoFrame::stroke(const BezPath& path, const Color& color, const StrokeSty
 
 void CairoFrame::fill_blurred_rounded_rect(const Rect& rect, double radius, const Color& color,
                                            double std_dev) {
-    if (color.is_invisible() || !is_usable(transform_)) {
+    if (finished_ || color.is_invisible() || !is_usable(transform_)) {
         return;
     }
     if (std_dev > 0.0 &&
@@ -261,6 +261,9 @@ void CairoFrame::draw_image(const ImageView& image, const ImageSource& source,
 }
 
 void CairoFrame::push_opacity_layer(float opacity) {
+    if (finished_) {
+        return;
+    }
     Layer layer;
     layer.opacity = std::clamp(std::isnan(opacity) ? 0.0f : opacity, 0.0f, 1.0f);
     if (layer.opacity < 1.0f) {
@@ -273,6 +276,9 @@ void CairoFrame::push_opacity_layer(float opacity) {
 }
 
 void CairoFrame::push_clip_layer(const BezPath& clip) {
+    if (finished_) {
+        return;
+    }
     cairo_t* cr = current_;
     cairo_save(cr);
     if (use_transform()) {

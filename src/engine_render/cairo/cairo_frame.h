@@ -36,7 +36,7 @@ public:
     void pop_layer() override;
 
     // Closes layers left open (an unbalanced walk: logged) and writes the pixels out.
-    // False when Cairo reported an error, which is logged. Later calls do nothing.
+    // False when Cairo reported an error, which is logged. Drawing after it does nothing.
     bool finish();
 
 private:
