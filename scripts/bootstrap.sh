@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   build-essential ccache ninja-build pkg-config clang
   libsdl2-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libunibreak-dev libfribidi-dev
-  libvterm-dev libspdlog-dev libfmt-dev libgtest-dev
+  libvterm-dev libspdlog-dev libfmt-dev libgtest-dev nlohmann-json3-dev
   xvfb xdotool x11-apps imagemagick
   fonts-roboto-unhinted fonts-noto-core fonts-hack-ttf
 )

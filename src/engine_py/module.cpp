@@ -1,8 +1,15 @@
 // The extension module `_core`: registers the classes in their public order.
 #include <nanobind/nanobind.h>
 
+#include "engine_py/error.h"
+#include "engine_py/node.h"
+#include "engine_py/window.h"
+
 namespace nb = nanobind;
 
 NB_MODULE(_core, m) {
     m.doc() = "zal's compiled core";
+    zal::py::bind_errors(m);
+    zal::py::bind_window(m);
+    zal::py::bind_node(m);
 }

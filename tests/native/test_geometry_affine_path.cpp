@@ -25,11 +25,12 @@ TEST(Affine, ComposesRightToLeft) {
 TEST(Affine, InverseUndoesAndSingularHasNone) {
     const Affine t = Affine::translate(5, -3) * Affine::rotate(0.7) * Affine::scale(2, 0.5) *
                      Affine::skew_x(0.3);
-    const auto inv = t.inverse();
+    const auto inv = t.checked_inverse();
     ASSERT_TRUE(inv.has_value());
     expect_point((*inv * t).apply({3, 4}), {3, 4});
     expect_point(inv->apply(t.apply({-2, 7})), {-2, 7});
-    EXPECT_FALSE(Affine::scale(0, 1).inverse().has_value());
+    EXPECT_FALSE(Affine::scale(0, 1).checked_inverse().has_value());
+    EXPECT_FALSE(Affine::translate(INFINITY, 0).checked_inverse().has_value());
 }
 
 TEST(Affine, RectangleBoundingBox) {

@@ -12,19 +12,12 @@ Affine Affine::rotate(double radians) {
     return {co, s, -s, co, 0.0, 0.0};
 }
 
-Affine Affine::operator*(const Affine& o) const {
-    return {a * o.a + c * o.b,     b * o.a + d * o.b,     a * o.c + c * o.d,
-            b * o.c + d * o.d,     a * o.e + c * o.f + e, b * o.e + d * o.f + f};
-}
-
-std::optional<Affine> Affine::inverse() const {
+std::optional<Affine> Affine::checked_inverse() const {
     const double det = determinant();
-    if (det == 0.0 || !std::isfinite(det)) {
+    if (det == 0.0 || !std::isfinite(det) || !std::isfinite(e) || !std::isfinite(f)) {
         return std::nullopt;
     }
-    const double inv = 1.0 / det;
-    return Affine{d * inv,  -b * inv, -c * inv,
-                  a * inv,  (c * f - d * e) * inv, (b * e - a * f) * inv};
+    return inverse();
 }
 
 Rect Affine::transform_rect_bbox(const Rect& rect) const {

@@ -1,4 +1,4 @@
-// 2-D affine transforms: x' = a·x + c·y + e, y' = b·x + d·y + f.
+// 2-D affine transforms: [a c e; b d f] maps (x, y) to (a x + c y + e, b x + d y + f).
 #pragma once
 
 #include <optional>
@@ -8,34 +8,42 @@
 namespace zal::core::geometry {
 
 struct Affine {
-    double a = 1.0;
-    double b = 0.0;
-    double c = 0.0;
-    double d = 1.0;
-    double e = 0.0;
-    double f = 0.0;
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
 
-    static Affine identity() { return {}; }
-    static Affine translate(double tx, double ty) { return {1.0, 0.0, 0.0, 1.0, tx, ty}; }
-    static Affine scale(double sx, double sy) { return {sx, 0.0, 0.0, sy, 0.0, 0.0}; }
-    static Affine scale(double s) { return scale(s, s); }
+    static constexpr Affine identity() { return {}; }
+    static constexpr Affine translate(double x, double y) { return {1.0, 0.0, 0.0, 1.0, x, y}; }
+    static constexpr Affine scale(double sx, double sy) { return {sx, 0.0, 0.0, sy, 0.0, 0.0}; }
+    static constexpr Affine scale(double s) { return scale(s, s); }
     // Positive angles turn clockwise on screen, where y points down.
     static Affine rotate(double radians);
     // Horizontal shear: x' = x + kx·y (the synthetic-oblique transform).
-    static Affine skew_x(double kx) { return {1.0, 0.0, kx, 1.0, 0.0, 0.0}; }
+    static constexpr Affine skew_x(double kx) { return {1.0, 0.0, kx, 1.0, 0.0, 0.0}; }
 
-    // (this * other) applies `other` first, then this.
-    Affine operator*(const Affine& other) const;
-    Point apply(Point p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
-    double determinant() const { return a * d - b * c; }
+    // The transform that applies `rhs` first, then this one.
+    constexpr Affine operator*(const Affine& rhs) const {
+        return {a * rhs.a + c * rhs.b,     b * rhs.a + d * rhs.b,
+                a * rhs.c + c * rhs.d,     b * rhs.c + d * rhs.d,
+                a * rhs.e + c * rhs.f + e, b * rhs.e + d * rhs.f + f};
+    }
+
+    constexpr Point apply(Point p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    constexpr double determinant() const { return a * d - b * c; }
+
+    // No singularity check: a degenerate transform yields non-finite coefficients.
+    constexpr Affine inverse() const {
+        const double inv_det = 1.0 / (a * d - b * c);
+        const double ia = d * inv_det, ib = -b * inv_det, ic = -c * inv_det, id = a * inv_det;
+        return {ia, ib, ic, id, -(ia * e + ic * f), -(ib * e + id * f)};
+    }
     // Empty when the transform is singular or not finite.
-    std::optional<Affine> inverse() const;
+    std::optional<Affine> checked_inverse() const;
+
     // Bounding box of the rectangle's four transformed corners.
     Rect transform_rect_bbox(const Rect& rect) const;
     // True when axes stay axes (no rotation or shear); flips and unequal scales allowed.
-    bool is_axis_aligned() const { return b == 0.0 && c == 0.0; }
+    constexpr bool is_axis_aligned() const { return b == 0.0 && c == 0.0; }
 
-    friend bool operator==(const Affine&, const Affine&) = default;
+    bool operator==(const Affine&) const = default;
 };
 
 }  // namespace zal::core::geometry

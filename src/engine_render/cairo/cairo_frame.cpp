@@ -19,10 +19,8 @@ using core::geometry::Rect;
 
 constexpr std::string_view kLogTarget = "engine_render::cairo";
 
-bool is_usable(const Affine& t) {
-    const double det = t.determinant();
-    return det != 0.0 && std::isfinite(det) && std::isfinite(t.e) && std::isfinite(t.f);
-}
+// A transform that collapses everything (or is not finite) makes nothing visible.
+bool is_usable(const Affine& t) { return t.checked_inverse().has_value(); }
 
 cairo_matrix_t to_cairo(const Affine& t) { return {t.a, t.b, t.c, t.d, t.e, t.f}; }
 
@@ -238,7 +236,7 @@ bool CairoFrame::draw_glyphs(const GlyphRun& run) {
 
 void CairoFrame::draw_image(const ImageView& image, const ImageSource& source,
                             const Affine& paint_transform) {
-    const std::optional<Affine> to_texels = paint_transform.inverse();
+    const std::optional<Affine> to_texels = paint_transform.checked_inverse();
     if (!to_texels || !use_transform()) {
         return;
     }

@@ -1,0 +1,79 @@
+// Shared internals of the layout algorithms: the per-run context and the calls every
+// algorithm makes on its children.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine_core/layout/host.h"
+#include "engine_core/layout/resolve.h"
+
+namespace zal::core::layout {
+
+struct FlexScratch;
+struct GridScratch;
+
+// One run of the engine: the host plus scratch storage reused per recursion depth.
+struct LayoutContext {
+    LayoutHost& host;
+    size_t depth = 0;
+    std::vector<std::unique_ptr<FlexScratch>>& flex_scratch;
+    std::vector<std::unique_ptr<GridScratch>>& grid_scratch;
+    uint64_t nodes_computed = 0;
+};
+
+// The node's own sizing as settled before its algorithm runs: the width is always known,
+// the height when a property or the parent fixes it.
+struct ContainerSizing {
+    BoxModel box;
+    float width = 0.0f;
+    std::optional<float> height;
+    OptSize min;  // the clamps for sizes the algorithm derives from content
+    OptSize max;
+    Size<AvailableSpace> available;
+    OptSize parent_size;
+};
+
+// Cached layout of one node under `input`.
+LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& input, RunMode mode);
+
+// Content-based min-content and max-content border-box widths (own width properties ignored),
+// with `parent_width` the basis of the node's percentages.
+IntrinsicWidths intrinsic_widths(LayoutContext& ctx, NodeRef node, std::optional<float> parent_width);
+
+// Outer min-content or max-content width contribution of a child, own size properties applied.
+float width_contribution(LayoutContext& ctx, NodeRef child, const OptSize& parent_inner, bool min_content);
+
+void set_box(LayoutContext& ctx, NodeRef node, const LayoutBox& box);
+
+// Zero boxes for a node left out of layout (display none) and its whole subtree.
+void hide_subtree(LayoutContext& ctx, NodeRef node);
+
+// Places the absolutely positioned children, each in `containing` (relative to the border box)
+// unless `area_of` gives it a narrower block.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& containing);
+
+LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing& sizing, RunMode mode);
+IntrinsicWidths flex_intrinsic_widths(LayoutContext& ctx, NodeRef node, const OptSize& inner_basis);
+
+LayoutOutput layout_grid(LayoutContext& ctx, NodeRef node, const ContainerSizing& sizing, RunMode mode);
+IntrinsicWidths grid_intrinsic_widths(LayoutContext& ctx, NodeRef node, const OptSize& inner_basis);
+
+// The relative-position shift of an in-flow box.
+inline std::pair<float, float> relative_offset(const LayoutStyle& s, const OptSize& cb) {
+    if (s.position != Position::relative) return {0.0f, 0.0f};
+    float dx = resolve(s.inset.left, cb.width).value_or(0.0f);
+    if (s.inset.left.is_auto()) dx = -resolve(s.inset.right, cb.width).value_or(0.0f);
+    float dy = resolve(s.inset.top, cb.height).value_or(0.0f);
+    if (s.inset.top.is_auto()) dy = -resolve(s.inset.bottom, cb.height).value_or(0.0f);
+    return {dx, dy};
+}
+
+inline bool in_flow(const LayoutStyle& s) {
+    return s.display != Display::none && s.position != Position::absolute;
+}
+
+}  // namespace zal::core::layout

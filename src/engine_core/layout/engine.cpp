@@ -1,0 +1,220 @@
+// Dispatch of one node to its algorithm, the per-node result cache, leaves, intrinsic widths,
+// absolute positioning, the run entry point with pixel rounding, and invalidation.
+#include "engine_core/layout/engine.h"
+
+#include "engine_core/layout/algorithms.h"
+#include "engine_core/layout/flex_scratch.h"
+#include "engine_core/layout/grid/grid_scratch.h"
+
+namespace zal::core::layout {
+namespace {
+
+LayoutOutput layout_leaf(const ContainerSizing& sizing) {
+    float height = sizing.height.value_or(sizing.box.pb.height);
+    return {{sizing.width, height}, std::nullopt};
+}
+
+// Settles the node's width (always) and height (when fixed) before its algorithm runs.
+ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyle& style, const LayoutInput& in) {
+    ContainerSizing s;
+    s.box = resolve_box(style, in.parent_size);
+    s.available = in.available;
+    s.parent_size = in.parent_size;
+    if (!in.content_only) {
+        s.min = s.box.min;
+        s.max = s.box.max;
+    }
+    OptSize size = in.known;
+    if (!in.content_only) {
+        if (!size.width) size.width = clamped(s.box.size.width, s.box, Axis::horizontal);
+        if (!size.height) size.height = clamped(s.box.size.height, s.box, Axis::vertical);
+    }
+    float ratio = style.aspect_ratio.value_or(0.0f);
+    if (ratio > 0) {
+        if (size.width && !size.height) size.height = std::max(clamp_size(*size.width / ratio, s.min.height, s.max.height), s.box.pb.height);
+        if (size.height && !size.width) size.width = std::max(clamp_size(*size.height * ratio, s.min.width, s.max.width), s.box.pb.width);
+    }
+    if (!size.width) {
+        IntrinsicWidths iw = intrinsic_widths(ctx, node, in.parent_size.width);
+        float w;
+        switch (in.available.width.kind) {
+            case AvailableSpace::Kind::definite:
+                w = std::min(iw.max, std::max(iw.min, in.available.width.value));
+                break;
+            case AvailableSpace::Kind::min_content: w = iw.min; break;
+            default: w = iw.max; break;
+        }
+        size.width = std::max(clamp_size(w, s.min.width, s.max.width), s.box.pb.width);
+    }
+    s.width = *size.width;
+    s.height = size.height;
+    if (!s.height && ratio > 0 && ctx.host.children(node).empty())
+        s.height = std::max(clamp_size(s.width / ratio, s.min.height, s.max.height), s.box.pb.height);
+    if (!s.height && ctx.host.children(node).empty())
+        s.height = std::max(clamp_size(s.box.pb.height, s.min.height, s.max.height), s.box.pb.height);
+    return s;
+}
+
+LayoutOutput compute_uncached(LayoutContext& ctx, NodeRef node, const LayoutInput& in, RunMode mode) {
+    const LayoutStyle& style = ctx.host.style(node);
+    ContainerSizing sizing = settle_sizing(ctx, node, style, in);
+    if (ctx.host.children(node).empty()) {
+        LayoutOutput out = layout_leaf(sizing);
+        out.first_baseline = out.size.height;
+        return out;
+    }
+    return style.display == Display::grid ? layout_grid(ctx, node, sizing, mode)
+                                          : layout_flex(ctx, node, sizing, mode);
+}
+
+thread_local std::vector<std::unique_ptr<FlexScratch>> flex_scratch_pool;
+thread_local std::vector<std::unique_ptr<GridScratch>> grid_scratch_pool;
+
+void round_subtree(LayoutHost& host, NodeRef node, float abs_x, float abs_y, float rounded_parent_x,
+                   float rounded_parent_y) {
+    LayoutNodeData& d = host.data(node);
+    float x = abs_x + d.unrounded.x;
+    float y = abs_y + d.unrounded.y;
+    float left = std::round(x), top = std::round(y);
+    if (!d.placed && d.rounded_at_x == x && d.rounded_at_y == y && d.rounded.x == left - rounded_parent_x &&
+        d.rounded.y == top - rounded_parent_y)
+        return;
+    d.rounded = {left - rounded_parent_x, top - rounded_parent_y, std::round(x + d.unrounded.width) - left,
+                 std::round(y + d.unrounded.height) - top};
+    d.rounded_at_x = x;
+    d.rounded_at_y = y;
+    d.placed = false;
+    for (NodeRef child : host.children(node)) round_subtree(host, child, x, y, left, top);
+}
+
+}  // namespace
+
+LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& input, RunMode mode) {
+    LayoutNodeData& data = ctx.host.data(node);
+    LayoutCache& cache = data.cache;
+    if (cache.performed.valid && cache.performed.input == input) return cache.performed.output;
+    if (mode == RunMode::measure) {
+        for (const auto& e : cache.measured)
+            if (e.valid && e.input == input) return e.output;
+    }
+    ++ctx.nodes_computed;
+    ++ctx.depth;
+    LayoutOutput out = compute_uncached(ctx, node, input, mode);
+    --ctx.depth;
+    // `data` may not be referenced across the recursion when the host stores nodes in a
+    // growable arena, so look it up again.
+    LayoutNodeData& d = ctx.host.data(node);
+    if (mode == RunMode::perform) {
+        d.cache.performed = {input, out, true};
+        d.placed = true;
+        d.dirty = false;
+    } else {
+        auto& slot = d.cache.measured[d.cache.next_slot];
+        slot = {input, out, true};
+        d.cache.next_slot = uint8_t((d.cache.next_slot + 1) % LayoutCache::measure_slots);
+    }
+    return out;
+}
+
+IntrinsicWidths intrinsic_widths(LayoutContext& ctx, NodeRef node, std::optional<float> parent_width) {
+    {
+        LayoutCache& cache = ctx.host.data(node).cache;
+        if (cache.has_intrinsic && cache.intrinsic_basis == parent_width) return cache.intrinsic;
+    }
+    const LayoutStyle& style = ctx.host.style(node);
+    IntrinsicWidths w;
+    if (style.display != Display::none) {
+        BoxModel box = resolve_box(style, OptSize{parent_width, std::nullopt});
+        if (ctx.host.children(node).empty()) {
+            float content = 0.0f;
+            if (style.aspect_ratio && box.size.height && style.size.width.is_auto())
+                content = std::max(0.0f, *box.size.height * *style.aspect_ratio - box.pb.width);
+            w = {content + box.pb.width, content + box.pb.width};
+        } else {
+            OptSize inner{opt_sub(box.size.width, box.pb.width), opt_sub(box.size.height, box.pb.height)};
+            ++ctx.depth;
+            w = style.display == Display::grid ? grid_intrinsic_widths(ctx, node, inner)
+                                               : flex_intrinsic_widths(ctx, node, inner);
+            --ctx.depth;
+            w.min += box.pb.width;
+            w.max += box.pb.width;
+        }
+    }
+    LayoutCache& cache = ctx.host.data(node).cache;
+    cache.has_intrinsic = true;
+    cache.intrinsic_basis = parent_width;
+    cache.intrinsic = w;
+    return w;
+}
+
+float width_contribution(LayoutContext& ctx, NodeRef child, const OptSize& parent_inner, bool min_content) {
+    const LayoutStyle& s = ctx.host.style(child);
+    BoxModel box = resolve_box(s, parent_inner);
+    float margins = resolve_or_zero(s.margin.left, parent_inner.width) + resolve_or_zero(s.margin.right, parent_inner.width);
+    float w;
+    if (box.size.width) {
+        w = *box.size.width;
+    } else {
+        IntrinsicWidths iw = intrinsic_widths(ctx, child, parent_inner.width);
+        w = min_content ? iw.min : iw.max;
+    }
+    w = std::max(clamp_size(w, box.min.width, box.max.width), box.pb.width);
+    return w + margins;
+}
+
+void set_box(LayoutContext& ctx, NodeRef node, const LayoutBox& box) {
+    LayoutNodeData& d = ctx.host.data(node);
+    d.unrounded = box;
+}
+
+void hide_subtree(LayoutContext& ctx, NodeRef node) {
+    LayoutNodeData& d = ctx.host.data(node);
+    d.unrounded = {};
+    d.placed = true;
+    for (NodeRef child : ctx.host.children(node)) hide_subtree(ctx, child);
+}
+
+void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb) {
+    const LayoutStyle& s = ctx.host.style(child);
+    OptSize basis{cb.width, cb.height};
+    Edges<float> m = resolve_edges(s.margin, cb.width);
+    auto left = resolve(s.inset.left, cb.width), right = resolve(s.inset.right, cb.width);
+    auto top = resolve(s.inset.top, cb.height), bottom = resolve(s.inset.bottom, cb.height);
+    BoxModel box = resolve_box(s, basis);
+    LayoutInput in;
+    in.parent_size = basis;
+    float avail_w = cb.width - left.value_or(0) - right.value_or(0) - m.left - m.right;
+    float avail_h = cb.height - top.value_or(0) - bottom.value_or(0) - m.top - m.bottom;
+    if (!box.size.width && left && right) in.known.width = std::max(clamp_size(avail_w, box.min.width, box.max.width), box.pb.width);
+    if (!box.size.height && top && bottom) in.known.height = std::max(clamp_size(avail_h, box.min.height, box.max.height), box.pb.height);
+    in.available = {AvailableSpace::definite(std::max(0.0f, avail_w)), AvailableSpace::definite(std::max(0.0f, avail_h))};
+    LayoutOutput out = layout_node(ctx, child, in, RunMode::perform);
+    float x = left ? cb.x + *left + m.left : right ? cb.x + cb.width - *right - m.right - out.size.width : cb.x + m.left;
+    float y = top ? cb.y + *top + m.top : bottom ? cb.y + cb.height - *bottom - m.bottom - out.size.height : cb.y + m.top;
+    set_box(ctx, child, {x, y, out.size.width, out.size.height});
+}
+
+LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpace> available) {
+    LayoutContext ctx{host, 0, flex_scratch_pool, grid_scratch_pool, 0};
+    LayoutInput in;
+    in.parent_size = {available.width.as_definite(), available.height.as_definite()};
+    in.available = available;
+    if (host.style(root).display == Display::none) {
+        hide_subtree(ctx, root);
+    } else {
+        LayoutOutput out = layout_node(ctx, root, in, RunMode::perform);
+        set_box(ctx, root, {0.0f, 0.0f, out.size.width, out.size.height});
+    }
+    round_subtree(host, root, 0.0f, 0.0f, 0.0f, 0.0f);
+    return {ctx.nodes_computed};
+}
+
+void mark_dirty(LayoutHost& host, NodeRef node) {
+    for (std::optional<NodeRef> n = node; n; n = host.parent(*n)) {
+        LayoutNodeData& d = host.data(*n);
+        d.cache.clear();
+        d.dirty = true;
+    }
+}
+
+}  // namespace zal::core::layout

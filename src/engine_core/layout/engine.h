@@ -1,0 +1,18 @@
+// The layout engine's entry points: lay out a tree through its host, and invalidate nodes.
+#pragma once
+
+#include "engine_core/layout/host.h"
+
+namespace zal::core::layout {
+
+struct LayoutRunStats {
+    uint64_t nodes_computed = 0;  // node layouts not answered from a cache
+};
+
+// Lays out the tree under `root` (placed at 0,0) and rounds every box it moved or resized.
+LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpace> available);
+
+// Drops the cached results of `node` and of every ancestor, after its style or children changed.
+void mark_dirty(LayoutHost& host, NodeRef node);
+
+}  // namespace zal::core::layout
