@@ -5,12 +5,6 @@
 
 namespace zal::core {
 
-uint8_t Color::to_byte(float component) {
-    const double scaled = std::floor(double(component) * 255.0 + 0.5);
-    if (!(scaled >= 0.0)) return 0;  // also catches NaN
-    return scaled > 255.0 ? 255 : uint8_t(scaled);
-}
-
 const std::array<std::string_view, 23>& cursor_names() {
     static constexpr std::array<std::string_view, 23> names = {
         "default",     "pointer",     "text",        "grab",         "grabbing",  "move",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_core/animation.h"
+#include "engine_core/color.h"
 #include "engine_core/geometry/affine.h"
 #include "engine_core/layout/geometry.h"
 #include "engine_core/layout/style.h"
@@ -17,16 +18,6 @@
 #include "engine_core/node_kind.h"
 
 namespace zal::core {
-
-// sRGB, straight alpha, components in 0..1.
-struct Color {
-    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-
-    static constexpr Color transparent() { return {}; }
-    static constexpr Color opaque_black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
-    static uint8_t to_byte(float component);
-    bool operator==(const Color&) const = default;
-};
 
 struct CornerRadii {
     double top_left = 0.0, top_right = 0.0, bottom_right = 0.0, bottom_left = 0.0;
