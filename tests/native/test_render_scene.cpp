@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine_render/cairo/cairo_tree_frame.h"
 #include "engine_render/scene/painter.h"
 #include "render_test_support.h"
 #include "scene_test_support.h"
@@ -24,14 +25,10 @@ protected:
     GeometryCache geometry;
 
     void paint(std::optional<std::vector<Rect>> damage = std::nullopt) {
-        const RenderRegion region = damage ? RenderRegion::rects(*damage) : RenderRegion::whole();
-        target.draw(
-            [&](Canvas& c) {
-                std::optional<std::span<const Rect>> rects;
-                if (damage) rects = std::span<const Rect>(*damage);
-                paint_scene(scene.tree, scene.root, kWidth, kHeight, rects, c, geometry);
-            },
-            region);
+        std::optional<std::span<const Rect>> rects;
+        if (damage) rects = std::span<const Rect>(*damage);
+        EXPECT_TRUE(render_tree_frame(target.renderer(), target.buffer().view(), scene.tree,
+                                      scene.root, rects, geometry));
     }
 };
 
