@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nanobind/stl/string.h>
+
 #include "engine_py/dispatch.h"
 
 namespace nb = nanobind;
@@ -104,7 +106,7 @@ void bind_loop_handle(nb::module_& m) {
     nb::class_<PyLoopHandle>(m, "LoopHandle", nb::type_slots(handle_slots),
                              "A thread-safe way into a running App: call_soon(callback) runs the callback on the "
                              "loop's thread before the next frame.")
-        .def("call_soon", &call_soon, nb::arg("callback"));
+        .def("call_soon", &call_soon, nb::arg("callback").none());
 }
 
 }  // namespace zal::py
