@@ -1,0 +1,164 @@
+"""App.run() with real windows on a private Xvfb server: injected input reaching listeners,
+call_soon waking an idle loop, pixels on the screen, cancellable close, idle CPU use. The
+program runs in a child process so that a hang cannot stall the suite."""
+
+import json
+import os
+import queue
+import threading
+import time
+
+import pytest
+
+from _app_process import start_program
+from _xsession import XSession, xvfb_missing_reason
+
+pytestmark = pytest.mark.skipif(xvfb_missing_reason() is not None, reason=xvfb_missing_reason() or "")
+
+TITLE = "zal windowed test"
+
+PROGRAM = """
+    import json, sys, threading
+    import zal
+
+    def say(*parts):
+        print(json.dumps(parts), flush=True)
+
+    window = zal.Window(400, 300, title=%(title)r)
+    box = window.create("box", width=120, height=100, fill=(200, 0, 0, 255))
+    window.root.add_child(box)
+    box.on("pointer_down", lambda e: say("pointer_down", e.x, e.y, e.button))
+    box.on("click", lambda e: say("click", e.window_x, e.window_y))
+    box.on("wheel", lambda e: say("wheel", e.delta_x, e.delta_y))
+    window.root.on("key_down", lambda e: say("key_down", e.key))
+    requests = []
+
+    def close_requested(event):
+        requests.append(1)
+        if len(requests) == 1:
+            event.cancel()
+        say("close_requested", len(requests))
+
+    window.on("close_requested", close_requested)
+    window.on("closed", lambda: say("closed"))
+    app = zal.App()
+    app.add_window(window)
+    handle = app.thread_handle()
+    handle.call_soon(lambda: say("ready"))
+
+    def repaint():
+        box.set(fill=(0, 0, 255, 255))
+        say("repainted")
+
+    def commands():
+        for line in sys.stdin:
+            if line.strip() == "repaint":
+                handle.call_soon(repaint)
+
+    threading.Thread(target=commands, daemon=True).start()
+    app.run()
+    say("returned")
+""" % {"title": TITLE}
+
+
+@pytest.fixture(scope="module")
+def xserver():
+    session = XSession().start()
+    yield session
+    session.stop()
+
+
+class Program:
+    """The app's child process and its stream of (event, ...) lines."""
+
+    def __init__(self, xserver):
+        self.process = start_program(PROGRAM, DISPLAY=xserver.display)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(tuple(json.loads(line)))
+
+    def next(self, timeout=10):
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError("the program said nothing more") from None
+
+    def expect(self, *names, timeout=10):
+        got = [self.next(timeout) for _ in names]
+        assert [line[0] for line in got] == list(names), got
+        return got
+
+    def send(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(5)
+
+
+@pytest.fixture
+def program(xserver):
+    running = Program(xserver)
+    running.expect("ready")
+    yield running
+    running.stop()
+
+
+def test_real_input_reaches_listeners(xserver, program):
+    window = xserver.find_window(program.process.pid)
+    xserver.xdotool("windowfocus", "--sync", window)
+    xserver.xdotool("mousemove", "--window", window, 40, 50)
+    xserver.xdotool("click", 1)
+    # The box sits at the root's 16 px padding: window (40, 50) is local (24, 34).
+    (_, x, y, button), (_, wx, wy) = program.expect("pointer_down", "click")
+    assert (x, y, button, wx, wy) == (24.0, 34.0, "primary", 40.0, 50.0)
+    xserver.xdotool("click", 5)
+    assert program.expect("wheel")[0][1:] == (0.0, 20.0)
+    xserver.xdotool("click", 4)
+    assert program.expect("wheel")[0][1:] == (0.0, -20.0)
+    xserver.xdotool("key", "a", "shift+b", "Left", "space", "F5")
+    keys = [line[1] for line in program.expect(*["key_down"] * 6)]
+    assert keys == ["a", "shift", "B", "arrow_left", "space", "f5"]
+
+
+def test_call_soon_wakes_the_idle_loop_and_draws(xserver, program):
+    window = xserver.find_window(program.process.pid)
+    origin_x, origin_y = xserver.window_origin(window)
+    time.sleep(0.3)
+    assert xserver.pixel(origin_x + 60, origin_y + 60) == (200, 0, 0)
+    assert xserver.pixel(origin_x + 300, origin_y + 200) == (0, 0, 0)
+    program.send("repaint")
+    program.expect("repainted")
+    time.sleep(0.3)
+    assert xserver.pixel(origin_x + 60, origin_y + 60) == (0, 0, 255)
+
+
+def test_cancelled_close_keeps_the_window_open(xserver, program):
+    window = xserver.find_window(program.process.pid)
+    xserver.request_close(window)
+    assert program.expect("close_requested")[0][1] == 1
+    time.sleep(0.3)
+    assert program.process.poll() is None
+    xserver.request_close(window)
+    program.expect("close_requested", "closed", "returned")
+    assert program.process.wait(10) == 0
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def test_idle_window_sleeps(xserver, program):
+    time.sleep(0.5)
+    before, start = cpu_seconds(program.process.pid), time.monotonic()
+    time.sleep(2.0)
+    share = (cpu_seconds(program.process.pid) - before) / (time.monotonic() - start)
+    print(f"idle window CPU share: {share:.2%}")
+    assert share < 0.10
