@@ -16,7 +16,7 @@ def test_app_takes_no_arguments():
         zal.App(1)
 
 
-@pytest.mark.parametrize("window", [42, None, "window", zal.App()])
+@pytest.mark.parametrize("window", [42, None, "window", object()])
 def test_add_window_needs_a_window(window):
     with pytest.raises(TypeError, match="window"):
         zal.App().add_window(window)
