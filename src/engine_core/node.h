@@ -12,7 +12,7 @@
 #include "engine_core/animation.h"
 #include "engine_core/color.h"
 #include "engine_core/geometry/affine.h"
-#include "engine_core/layout/geometry.h"
+#include "engine_core/layout/node_data.h"
 #include "engine_core/layout/style.h"
 #include "engine_core/node_id.h"
 #include "engine_core/node_kind.h"
@@ -90,8 +90,7 @@ struct Node {
     NodeKind kind;
     std::vector<NodeId> children;  // content children first, then shown layers (root only)
     layout::LayoutStyle layout_style;
-    bool layout_dirty = true;  // the style or children changed since the last layout run
-    layout::LayoutBox layout_box;  // the computed box, rounded, relative to the parent
+    layout::LayoutNodeData layout;  // the layout engine's cache and computed boxes
     NodeId id;
     std::optional<NodeId> parent;
     bool collectible = false;  // a detached root freed once no handle names its subtree

@@ -7,7 +7,7 @@
 
 namespace zal::core {
 
-struct NodeId {
+struct alignas(8) NodeId {
     uint32_t slot = 0;
     uint32_t version = 0;  // odd while the slot holds a node; 0 means "no node"
 

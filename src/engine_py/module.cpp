@@ -2,6 +2,7 @@
 #include <nanobind/nanobind.h>
 
 #include "engine_py/error.h"
+#include "engine_py/event.h"
 #include "engine_py/node.h"
 #include "engine_py/window.h"
 
@@ -12,4 +13,5 @@ NB_MODULE(_core, m) {
     zal::py::bind_errors(m);
     zal::py::bind_window(m);
     zal::py::bind_node(m);
+    zal::py::bind_event(m);
 }

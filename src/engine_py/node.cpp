@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine_py/error.h"
+#include "engine_py/dispatch.h"
+#include "engine_py/node_callbacks.h"
+#include "engine_py/node_events.h"
 #include "engine_py/node_handles.h"
 #include "engine_py/node_props.h"
 
@@ -122,17 +125,22 @@ void check_detachable(const NodeState& state) {
     }
 }
 
+// Clears focus held inside the node's subtree and tells the node that lost it.
+void release_focus_within(const NodeState& state) {
+    if (const auto lost = state.release_focus_within()) dispatch::route_focus(state.shared, *lost, std::nullopt);
+}
+
 void remove(PyNode& self) {
     NodeState& state = state_of(self);
     check_detachable(state);
-    state.release_focus_within();
+    release_focus_within(state);
     state.shared.tree.borrow_mut()->detach_collectible(state.id);
 }
 
 void destroy(PyNode& self) {
     NodeState& state = state_of(self);
     check_detachable(state);
-    state.release_focus_within();
+    release_focus_within(state);
     const std::vector<NodeId> freed = state.shared.tree.borrow_mut()->destroy(state.id);
     node_handles::prune(state.shared.handlers, freed);
 }
@@ -170,16 +178,27 @@ void set(PyNode& self, nb::kwargs props) {
 
 nb::object get(PyNode& self, const std::string& name) {
     NodeState& state = state_of(self);
+    const bool geometry = name == "layout_x" || name == "layout_y" || name == "layout_width" || name == "layout_height";
+    if (geometry) {
+        state.check_alive();
+        node_callbacks::layout_from_top(state.shared, state.id);
+        auto tree = state.shared.tree.borrow();
+        if (name == "layout_width") return nb::float_(tree->layout(state.id).width);
+        if (name == "layout_height") return nb::float_(tree->layout(state.id).height);
+        const core::geometry::Point origin = tree->absolute_position(state.id);
+        return nb::float_(name == "layout_x" ? origin.x : origin.y);
+    }
     auto tree = state.shared.tree.borrow();
     const core::Node* node = tree->get(state.id);
     if (!node) raise(EngineError::node_missing);
-    return node_props::get(*tree, *node, name);
+    return node_props::get(*tree, *state.shared.handlers.borrow(), *node, name);
 }
 
 }  // namespace
 
 void bind_node(nb::module_& m) {
-    nb::class_<PyNode>(m, "Node", "A handle to one node of a window's tree.")
+    nb::class_<PyNode> node_class(m, "Node", "A handle to one node of a window's tree.");
+    node_class
         .def("add_child", &add_child, nb::arg("child"))
         .def("insert_child", &insert_child, nb::arg("index"), nb::arg("child"))
         .def("children", &children)
@@ -193,6 +212,7 @@ void bind_node(nb::module_& m) {
         .def("__ne__", [](PyNode& self, nb::handle other) { return compare(self, other, false); },
              nb::is_operator())
         .def("__hash__", &hash_node);
+    bind_node_events(node_class);
 }
 
 }  // namespace zal::py

@@ -21,7 +21,8 @@ std::optional<LayoutEdit> parse_layout(std::string_view name, nanobind::handle v
 // Nothing when `name` is not a layout property.
 std::optional<nanobind::object> read_layout(std::string_view name, const core::layout::LayoutStyle& style);
 
-// What `visible` does to the layout style: hidden nodes take no part in layout.
+// What `visible` does to the layout style: a hidden node takes no part in layout and gets
+// back the display it had (flex or grid) when shown again.
 void apply_visible(core::layout::LayoutStyle& style, bool visible);
 
 }  // namespace zal::py::node_layout

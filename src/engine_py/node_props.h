@@ -26,6 +26,7 @@ struct KindEdit {
     std::function<void(core::Node&)> apply;
     bool late = false;
     bool releases_rows = false;
+    bool refits_terminal = false;  // changes a terminal's grid or font size
 };
 
 struct CallbackRegistration {
@@ -44,7 +45,8 @@ Changes parse_all(nanobind::dict props, const core::Node& node);
 // Applies a validated batch to node `id` (a missing node: nothing happens).
 void apply(const WindowShared& shared, core::NodeId id, Changes changes);
 
-// The Python value of property `name` of `node`; raises for an unknown name.
-nanobind::object get(const core::Tree& tree, const core::Node& node, std::string_view name);
+// The Python value of property `name` of `node`; raises for an unknown name. `handlers`
+// holds the node's stored callbacks.
+nanobind::object get(const core::Tree& tree, const Handlers& handlers, const core::Node& node, std::string_view name);
 
 }  // namespace zal::py::node_props

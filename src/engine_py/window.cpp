@@ -9,6 +9,7 @@
 #include "engine_py/node.h"
 #include "engine_py/node_handles.h"
 #include "engine_py/node_props.h"
+#include "engine_py/window_input.h"
 
 namespace nb = nanobind;
 
@@ -58,6 +59,17 @@ void require(const nb::dict& props, std::string_view kind, std::initializer_list
     }
 }
 
+// A terminal grid side as given to `create`: an unsigned 16-bit int, else 1.
+uint16_t grid_side(nb::handle value) {
+    if (!PyLong_Check(value.ptr())) return 1;
+    const unsigned long side = PyLong_AsUnsignedLong(value.ptr());
+    if (PyErr_Occurred()) {
+        PyErr_Clear();
+        return 1;
+    }
+    return side >= 1 && side <= std::numeric_limits<uint16_t>::max() ? uint16_t(side) : 1;
+}
+
 // The kind named `kind` with its initial state, after the checks of its required properties.
 // Properties accepted only at creation are taken out of `props`.
 core::NodeKind initial_kind(std::string_view kind, nb::dict& props) {
@@ -69,7 +81,7 @@ core::NodeKind initial_kind(std::string_view kind, nb::dict& props) {
     if (kind == "text_input") return core::TextInputKind{};
     if (kind == "image") {
         require(props, kind, {"rgba", "pixel_width", "pixel_height"});
-        return core::ImageKind{};
+        return core::ImageKind{core::ImageState::blank()};
     }
     if (kind == "path") {
         require(props, kind, {"data"});
@@ -103,7 +115,8 @@ core::NodeKind initial_kind(std::string_view kind, nb::dict& props) {
             PyDict_DelItemString(props.ptr(), "scrollback_lines");
         }
         PyDict_DelItemString(props.ptr(), "shell");
-        return core::TerminalKind{};
+        // The grid is sized here; the full checks of `cols` and `rows` come with the batch.
+        return core::TerminalKind{core::TerminalState::make(grid_side(props["cols"]), grid_side(props["rows"]))};
     }
     throw nb::value_error(("unknown node kind " + core::quoted(kind) +
                            " -- create builds: box, text, text_input, image, path, canvas, scroll_view, "
@@ -176,7 +189,8 @@ PyType_Slot window_slots[] = {{Py_tp_traverse, reinterpret_cast<void*>(window_tr
 }  // namespace
 
 void bind_window(nb::module_& m) {
-    nb::class_<PyWindow>(m, "Window", nb::type_slots(window_slots), "A window and its tree of nodes.")
+    nb::class_<PyWindow> window_class(m, "Window", nb::type_slots(window_slots), "A window and its tree of nodes.");
+    window_class
         .def(
             "__init__",
             [](PyWindow* self, uint32_t width, uint32_t height, std::string title, bool decorations) {
@@ -190,6 +204,7 @@ void bind_window(nb::module_& m) {
                          return make_node_handle(window.root, window.shared);
                      })
         .def("create", &create, nb::arg("kind"), nb::arg("props"));
+    bind_window_input(window_class);
 }
 
 }  // namespace zal::py

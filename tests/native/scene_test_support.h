@@ -13,7 +13,7 @@ struct SceneTree {
 
     core::NodeId add_root(core::NodeKind kind, float width, float height) {
         const core::NodeId id = tree.insert(std::move(kind), {}, {});
-        tree.get_mut(id)->layout_box = {0.0f, 0.0f, width, height};
+        tree.get_mut(id)->layout.rounded = {0.0f, 0.0f, width, height};
         return id;
     }
 
@@ -22,7 +22,7 @@ struct SceneTree {
                      core::NodeKind kind = core::BoxKind{}) {
         const core::NodeId id = tree.insert(std::move(kind), {}, {});
         tree.try_add_child(parent, id);
-        tree.get_mut(id)->layout_box = {x, y, width, height};
+        tree.get_mut(id)->layout.rounded = {x, y, width, height};
         return id;
     }
 

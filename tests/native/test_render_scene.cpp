@@ -47,7 +47,7 @@ TEST_F(ScenePainting, BoxFillAndBorderStayInsideTheBox) {
     EXPECT_EQ(target.alpha(81, 50), 0);
     EXPECT_EQ(target.alpha(20, 20), 0);  // rounded corner
     // The cached border outline is the box inset by 2.
-    EXPECT_EQ(geometry.rounded_rect_border(box, 60, 60, 8, 2).control_box(), (Rect{2, 2, 58, 58}));
+    EXPECT_EQ(core::geometry::control_box(geometry.rounded_rect_border(box, 60, 60, 8, 2)), (Rect{2, 2, 58, 58}));
 }
 
 TEST_F(ScenePainting, PerCornerRadiiShapeFillAndBorder) {
@@ -151,13 +151,13 @@ class CountingCanvas final : public Canvas {
 public:
     int fills = 0;
     void set_transform(const core::geometry::Affine&) override {}
-    void fill(const core::geometry::BezPath&, const Color&) override { ++fills; }
-    void stroke(const core::geometry::BezPath&, const Color&, const StrokeStyle&) override {}
+    void fill(const core::geometry::PathData&, const Color&) override { ++fills; }
+    void stroke(const core::geometry::PathData&, const Color&, const StrokeStyle&) override {}
     void fill_blurred_rounded_rect(const Rect&, double, const Color&, double) override {}
     bool draw_glyphs(const GlyphRun&) override { return true; }
     void draw_image(const ImageView&, const ImageSource&, const core::geometry::Affine&) override {}
     void push_opacity_layer(float) override {}
-    void push_clip_layer(const core::geometry::BezPath&) override {}
+    void push_clip_layer(const core::geometry::PathData&) override {}
     void pop_layer() override {}
 };
 

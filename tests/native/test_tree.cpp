@@ -165,11 +165,12 @@ TEST_F(TreeFixture, KindCountersFollowInsertAndRemove) {
 }
 
 TEST_F(TreeFixture, DeepChainsAreFreedWithoutRecursion) {
-    NodeId top = make(), walk = top;
+    // Built upwards, so that no attach walks the whole chain.
+    NodeId top = make();
     for (int i = 0; i < 200000; ++i) {
-        const NodeId next = make();
-        tree.add_child(walk, next);
-        walk = next;
+        const NodeId above = make();
+        tree.add_child(above, top);
+        top = above;
     }
     EXPECT_EQ(tree.destroy(top).size(), 200001u);
     EXPECT_EQ(tree.node_count(), 0u);

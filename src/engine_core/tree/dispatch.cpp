@@ -11,7 +11,7 @@ std::optional<Tree::Hit> Tree::hit_test_at(NodeId id, const geometry::Affine& pa
                                            geometry::Point at) const {
     const Node* node = get(id);
     if (!node || !node->visible) return std::nullopt;
-    const layout::LayoutBox& box = node->layout_box;
+    const layout::LayoutBox& box = node->layout.rounded;
     const geometry::Affine transform = parent_to_window * geometry::Affine::translate(box.x, box.y) *
                                        node->paint.local_transform(box.width, box.height);
     // Children first, topmost first; the parent's bounds do not clip them.

@@ -29,4 +29,9 @@ bool Tree::press_blocked_by_modal_overlay(geometry::Point at) const {
     return false;
 }
 
+bool Tree::place_anchored_layers() {
+    // Anchored placement comes with showing layers; unanchored layers sit at their own insets.
+    return false;
+}
+
 }  // namespace zal::core

@@ -245,7 +245,6 @@ void Tree::forget_interaction_in(NodeId node) {
 void Tree::set_layout_style(NodeId id, layout::LayoutStyle style) {
     Node& node = expect(id, "set_layout_style: NodeId not found in this Tree");
     node.layout_style = std::move(style);
-    node.layout_dirty = false;  // so that the walk below marks it and its ancestors
     mark_layout_dirty(id);
     needs_redraw = true;
 }
@@ -260,14 +259,6 @@ const OverlayMeta* Tree::overlay_meta(NodeId node) const {
         if (id == node) return &meta;
     }
     return nullptr;
-}
-
-void Tree::mark_layout_dirty(NodeId id) {
-    // Once a node is dirty its ancestors are too, so the walk stops at the first dirty one.
-    for (Node* node = const_cast<Node*>(get(id)); node && !node->layout_dirty;
-         node = node->parent ? const_cast<Node*>(get(*node->parent)) : nullptr) {
-        node->layout_dirty = true;
-    }
 }
 
 }  // namespace zal::core

@@ -85,7 +85,10 @@ public:
     bool is_ancestor_or_self(NodeId ancestor, NodeId node) const;
     size_t node_count() const { return live_count_; }
 
-    // Geometry (tree/layout.cpp). The computed box of a node, rounded, relative to its parent.
+    // Layout (tree/layout.cpp): lays out the tree under `root`, placed at (0, 0), then
+    // adjusts scroll content, virtual-list rows and anchored layers.
+    void compute_layout(NodeId root, layout::Size<layout::AvailableSpace> available);
+    // The computed box of a node, rounded, relative to its parent.
     layout::LayoutBox layout(NodeId id) const;
     // The transform from the node's local coordinates to window coordinates.
     geometry::Affine composed_transform(NodeId id) const;
@@ -155,7 +158,15 @@ private:
     };
 
     Node& expect(NodeId id, const char* fault_message);
+    friend class TreeLayoutHost;
+    // Drops the layout results of the node and its ancestors after its style or children changed.
     void mark_layout_dirty(NodeId id);
+    // The record of a live node, without counting as a change.
+    Node* node_at(NodeId id) { return const_cast<Node*>(std::as_const(*this).get(id)); }
+    // Layout post-passes, each run only when the tree holds what it adjusts.
+    bool place_scroll_content();
+    bool place_virtual_list_rows();
+    bool place_anchored_layers();
     void free_one(NodeId id);
     std::vector<NodeId> gather_subtree(NodeId node) const;
 

@@ -11,7 +11,7 @@
 namespace zal::render {
 
 using core::geometry::Affine;
-using core::geometry::BezPath;
+using core::geometry::PathData;
 using core::geometry::Rect;
 
 namespace {
@@ -120,7 +120,7 @@ void Painter::stroke_border(const VisitContext& context) {
     }
     // Inset by half the stroke, so the stroke lies wholly inside the box.
     const double inset = width / 2.0;
-    const BezPath& outline =
+    const PathData& outline =
         paint.corner_radii
             ? geometry_.rounded_rect_border_per_corner(context.id, paint.corner_radii->current(),
                                                        context.width, context.height, inset)
@@ -150,10 +150,10 @@ void paint_scene(const core::Tree& tree, core::NodeId root, std::uint16_t width,
                  std::optional<std::span<const Rect>> damage, Canvas& canvas, GeometryCache& geometry) {
     canvas.set_transform(Affine::identity());
     if (damage) {
-        BezPath region;
+        PathData region;
         for (const Rect& raw : *damage) {
             const Rect r = raw.normalized();
-            region.add_rect({std::floor(r.x0), std::floor(r.y0), std::ceil(r.x1), std::ceil(r.y1)});
+            add_rect(region, {std::floor(r.x0), std::floor(r.y0), std::ceil(r.x1), std::ceil(r.y1)});
         }
         canvas.push_clip_layer(region);
     }

@@ -20,7 +20,7 @@ void visit(const core::Tree& tree, core::NodeId id, const Affine& parent_world, 
     if (!node || !node->visible) {
         return;
     }
-    const core::layout::LayoutBox box = node->layout_box;
+    const core::layout::LayoutBox box = node->layout.rounded;
     const double width = box.width;
     const double height = box.height;
     const Affine world = parent_world * Affine::translate(box.x, box.y) *
