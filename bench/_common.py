@@ -17,6 +17,17 @@ def best_of(runs, work):
     return best
 
 
+def median_of(runs, work):
+    """The median of `runs` timings of `work()`, in seconds, for work that changes state."""
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        work()
+        times.append(time.perf_counter() - start)
+    times.sort()
+    return times[len(times) // 2]
+
+
 def qt_application():
     """A QApplication on the offscreen platform, or None when PySide6 is not installed."""
     os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")

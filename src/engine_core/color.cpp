@@ -1,4 +1,3 @@
-// Colour component conversion to the 0-255 integers Python sees.
 #include "engine_core/color.h"
 
 #include <cmath>

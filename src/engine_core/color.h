@@ -1,4 +1,4 @@
-// Color: sRGB with straight alpha, the colour of every paint and kind property and of the renderer.
+// Color: sRGB with straight alpha, the colour of every paint and kind property.
 #pragma once
 
 #include <cstdint>

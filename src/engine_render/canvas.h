@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine_core/geometry/affine.h"
-#include "engine_core/geometry/path.h"
+#include "engine_core/geometry/path_shapes.h"
 #include "engine_core/geometry/rect.h"
 #include "engine_render/color.h"
 #include "engine_render/glyph_run.h"
@@ -26,8 +26,8 @@ public:
     virtual void set_transform(const core::geometry::Affine& transform) = 0;
 
     // Non-zero winding fill.
-    virtual void fill(const core::geometry::BezPath& path, const Color& color) = 0;
-    virtual void stroke(const core::geometry::BezPath& path, const Color& color,
+    virtual void fill(const core::geometry::PathData& path, const Color& color) = 0;
+    virtual void stroke(const core::geometry::PathData& path, const Color& color,
                         const StrokeStyle& style) = 0;
     // The rounded rectangle convolved with a Gaussian of the given standard deviation,
     // as a box shadow is; std_dev <= 0 fills the sharp rounded rectangle.
@@ -46,7 +46,7 @@ public:
     virtual void push_opacity_layer(float opacity) = 0;
     // Everything drawn until the matching pop_layer is clipped to the path (under the
     // transform current at the push).
-    virtual void push_clip_layer(const core::geometry::BezPath& clip) = 0;
+    virtual void push_clip_layer(const core::geometry::PathData& clip) = 0;
     // Pops the innermost layer; popping with none open is an internal fault.
     virtual void pop_layer() = 0;
 };

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine_core/geometry/affine.h"
-#include "engine_core/geometry/path.h"
+#include "engine_core/geometry/path_shapes.h"
 
 namespace zal::core::geometry {
 namespace {
@@ -52,33 +52,31 @@ TEST(Rect, NormalizeUniteIntersect) {
     EXPECT_GE(apart.y1, apart.y0);
 }
 
-TEST(BezPath, SegmentWithoutMoveStartsASubpath) {
-    BezPath path;
-    path.line_to({1, 2});
-    path.quad_to({3, 4}, {5, 6});
-    path.close_path();
-    path.close_path();  // nothing open: no second close
-    ASSERT_EQ(path.elements().size(), 4u);
-    EXPECT_EQ(path.elements()[0].verb, PathVerb::move_to);
-    EXPECT_EQ(path.elements()[2].verb, PathVerb::quad_to);
-    EXPECT_EQ(path.elements()[3].verb, PathVerb::close);
+TEST(PathShapes, RectangleIsOneClosedSubpath) {
+    const PathData path = rect_path({0, 0, 4, 2});
+    ASSERT_EQ(path.elements.size(), 5u);
+    EXPECT_EQ(path.elements[0], (PathElement{MoveTo{{0, 0}}}));
+    EXPECT_EQ(path.elements[2], (PathElement{LineTo{{4, 2}}}));
+    EXPECT_TRUE(std::holds_alternative<ClosePath>(path.elements[4]));
+    EXPECT_EQ(rounded_rect_path({0, 0, 4, 2}, RoundedRectRadii::uniform(0)), path);
 }
 
-TEST(BezPath, RoundedRectangleLimitsRadiiAndStaysInItsBox) {
-    const BezPath path = BezPath::rounded_rect({100, 50, 0, 0}, {80, -10, 0, 5});
-    const Rect box = path.control_box();
-    EXPECT_EQ(box, (Rect{0, 0, 100, 50}));
-    // Starts after the top-left radius, limited to 25; the top-right |−10| stays 10.
-    expect_point(path.elements()[0].points[0], {25, 0});
-    expect_point(path.elements()[1].points[0], {90, 0});
-    EXPECT_EQ(path.elements().back().verb, PathVerb::close);
+TEST(PathShapes, RoundedRectangleLimitsRadiiAndStaysInItsBox) {
+    const PathData path = rounded_rect_path({100, 50, 0, 0}, {80, -10, 0, std::nan("")});
+    EXPECT_EQ(control_box(path), (Rect{0, 0, 100, 50}));
+    // Starts after the top-left radius, limited to 25; the top-right |−10| stays 10; the
+    // bottom corners are square (0, and NaN read as 0).
+    EXPECT_EQ(path.elements[0], (PathElement{MoveTo{{25, 0}}}));
+    EXPECT_EQ(path.elements[1], (PathElement{LineTo{{90, 0}}}));
+    EXPECT_EQ(path.elements[3], (PathElement{LineTo{{100, 50}}}));
+    EXPECT_EQ(path.elements[4], (PathElement{LineTo{{0, 50}}}));
+    EXPECT_TRUE(std::holds_alternative<ClosePath>(path.elements.back()));
 }
 
-TEST(BezPath, PlainRectangleForZeroRadiiAndTransform) {
-    const BezPath path = BezPath::rounded_rect({0, 0, 4, 2}, RoundedRectRadii::uniform(0));
-    EXPECT_EQ(path, BezPath::rect({0, 0, 4, 2}));
-    const BezPath moved = path.transformed(Affine::translate(1, 1));
-    EXPECT_EQ(moved.control_box(), (Rect{1, 1, 5, 3}));
+TEST(PathShapes, ControlBoxIncludesControlPoints) {
+    const PathData path{{MoveTo{{0, 0}}, QuadTo{{5, -4}, {10, 0}}, CubicTo{{12, 3}, {11, 9}, {2, 2}}}};
+    EXPECT_EQ(control_box(path), (Rect{0, -4, 12, 9}));
+    EXPECT_EQ(control_box(PathData{}), (Rect{}));
 }
 
 }  // namespace

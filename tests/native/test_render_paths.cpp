@@ -11,13 +11,15 @@ namespace zal::render::testing {
 namespace {
 
 using core::geometry::Affine;
-using core::geometry::BezPath;
+using core::geometry::PathData;
+using core::geometry::rect_path;
+using core::geometry::rounded_rect_path;
 using core::geometry::Rect;
 using core::geometry::RoundedRectRadii;
 
 TEST(RenderPaths, FilledRectangleCoversExactlyItsPixels) {
     RenderTarget target(40, 30);
-    target.draw([](Canvas& c) { c.fill(BezPath::rect({10, 5, 30, 25}), kRed); });
+    target.draw([](Canvas& c) { c.fill(rect_path({10, 5, 30, 25}), kRed); });
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             const bool inside = x >= 10 && x < 30 && y >= 5 && y < 25;
@@ -28,13 +30,13 @@ TEST(RenderPaths, FilledRectangleCoversExactlyItsPixels) {
 
 TEST(RenderPaths, TranslucentFillKeepsStraightColour) {
     RenderTarget target(10, 10);
-    target.draw([](Canvas& c) { c.fill(BezPath::rect({0, 0, 10, 10}), {0.2f, 0.4f, 0.6f, 0.5f}); });
+    target.draw([](Canvas& c) { c.fill(rect_path({0, 0, 10, 10}), {0.2f, 0.4f, 0.6f, 0.5f}); });
     EXPECT_TRUE(near_color(target.at(5, 5), {51, 102, 153, 128}, 2));
 }
 
 TEST(RenderPaths, InvisibleColourPaintsNothing) {
     RenderTarget target(10, 10);
-    target.draw([](Canvas& c) { c.fill(BezPath::rect({0, 0, 10, 10}), {1, 1, 1, 0}); });
+    target.draw([](Canvas& c) { c.fill(rect_path({0, 0, 10, 10}), {1, 1, 1, 0}); });
     EXPECT_EQ(target.alpha(5, 5), 0);
 }
 
@@ -43,7 +45,7 @@ TEST(RenderPaths, StrokeOfInsetBorderLiesWhollyInsideTheBox) {
     // must cover the band [20, 24) on each side and nothing else.
     RenderTarget target(100, 100);
     target.draw([](Canvas& c) {
-        c.stroke(BezPath::rounded_rect({22, 22, 78, 78}, RoundedRectRadii::uniform(0)), kBlue,
+        c.stroke(rounded_rect_path({22, 22, 78, 78}, RoundedRectRadii::uniform(0)), kBlue,
                  {.width = 4.0});
     });
     for (int y = 0; y < 100; ++y) {
@@ -74,7 +76,7 @@ TEST_P(RenderPerCornerRadii, CornerPixelsFollowTheirOwnRadius) {
     // Radii: top-left 30, top-right 0, bottom-right 10, bottom-left 0, on (0, 0)–(100, 100).
     RenderTarget target(100, 100);
     target.draw([](Canvas& c) {
-        c.fill(BezPath::rounded_rect({0, 0, 100, 100}, {30, 0, 10, 0}), kBlack);
+        c.fill(rounded_rect_path({0, 0, 100, 100}, {30, 0, 10, 0}), kBlack);
     });
     const CornerCase& tc = GetParam();
     EXPECT_EQ(target.alpha(tc.x, tc.y), tc.filled ? 255 : 0) << tc.x << "," << tc.y;
@@ -94,7 +96,7 @@ TEST(RenderPaths, RadiusIsLimitedToHalfTheSmallerSide) {
     // A radius of 1000 on a 100 × 40 box makes a pill of radius 20.
     RenderTarget target(100, 40);
     target.draw([](Canvas& c) {
-        c.fill(BezPath::rounded_rect({0, 0, 100, 40}, RoundedRectRadii::uniform(1000)), kBlack);
+        c.fill(rounded_rect_path({0, 0, 100, 40}, RoundedRectRadii::uniform(1000)), kBlack);
     });
     EXPECT_EQ(target.alpha(0, 0), 0);
     EXPECT_EQ(target.alpha(1, 20), 255);   // 18.5 from the arc centre (20, 20)
@@ -111,7 +113,7 @@ TEST(RenderPaths, RotationAboutTheCentreTurnsTheShape) {
     RenderTarget quarter(100, 100);
     quarter.draw([&](Canvas& c) {
         c.set_transform(about_centre(90));
-        c.fill(BezPath::rect({30, 45, 70, 55}), kBlack);
+        c.fill(rect_path({30, 45, 70, 55}), kBlack);
     });
     EXPECT_EQ(quarter.alpha(50, 32), 255);
     EXPECT_EQ(quarter.alpha(50, 67), 255);
@@ -121,7 +123,7 @@ TEST(RenderPaths, RotationAboutTheCentreTurnsTheShape) {
     RenderTarget eighth(100, 100);
     eighth.draw([&](Canvas& c) {
         c.set_transform(about_centre(45));
-        c.fill(BezPath::rect({30, 45, 70, 55}), kBlack);
+        c.fill(rect_path({30, 45, 70, 55}), kBlack);
     });
     // Positive angles turn clockwise on screen: the bar now runs from top-left to
     // bottom-right, through (50 ± 12, 50 ± 12) (17 from the centre, within its 20).
@@ -133,10 +135,8 @@ TEST(RenderPaths, RotationAboutTheCentreTurnsTheShape) {
 
 TEST(RenderPaths, QuadraticSegmentsFollowTheirCurve) {
     // The quadratic from (0, 0) via (50, 100) to (100, 0) peaks at y = 50 at x = 50.
-    BezPath path;
-    path.move_to({0, 0});
-    path.quad_to({50, 100}, {100, 0});
-    path.close_path();
+    const PathData path{{core::geometry::MoveTo{{0, 0}}, core::geometry::QuadTo{{50, 100}, {100, 0}},
+                         core::geometry::ClosePath{}}};
     RenderTarget target(100, 100);
     target.draw([&](Canvas& c) { c.fill(path, kBlack); });
     EXPECT_EQ(target.alpha(50, 48), 255);
@@ -148,7 +148,7 @@ TEST(RenderLayers, NestedOpacityLayersMultiply) {
     target.draw([](Canvas& c) {
         c.push_opacity_layer(0.5f);
         c.push_opacity_layer(0.5f);
-        c.fill(BezPath::rect({0, 0, 10, 10}), kWhite);
+        c.fill(rect_path({0, 0, 10, 10}), kWhite);
         c.pop_layer();
         c.pop_layer();
     });
@@ -161,8 +161,8 @@ TEST(RenderLayers, OpacityLayerIsIsolated) {
     RenderTarget target(30, 10);
     target.draw([](Canvas& c) {
         c.push_opacity_layer(0.5f);
-        c.fill(BezPath::rect({0, 0, 20, 10}), kRed);
-        c.fill(BezPath::rect({10, 0, 30, 10}), kBlue);
+        c.fill(rect_path({0, 0, 20, 10}), kRed);
+        c.fill(rect_path({10, 0, 30, 10}), kBlue);
         c.pop_layer();
     });
     EXPECT_TRUE(near_color(target.at(5, 5), {255, 0, 0, 128}, 1));
@@ -172,15 +172,15 @@ TEST(RenderLayers, OpacityLayerIsIsolated) {
 
 TEST(RenderLayers, ClipLayerRestrictsDrawingUntilPopped) {
     // Clip to a circle of radius 20 about (50, 50) under a translation, then fill everything.
-    BezPath circle = BezPath::rounded_rect({-20, -20, 20, 20}, RoundedRectRadii::uniform(20));
+    PathData circle = rounded_rect_path({-20, -20, 20, 20}, RoundedRectRadii::uniform(20));
     RenderTarget target(100, 100);
     target.draw([&](Canvas& c) {
         c.set_transform(Affine::translate(50, 50));
         c.push_clip_layer(circle);
         c.set_transform(Affine::identity());
-        c.fill(BezPath::rect({0, 0, 100, 100}), kRed);
+        c.fill(rect_path({0, 0, 100, 100}), kRed);
         c.pop_layer();
-        c.fill(BezPath::rect({0, 90, 100, 100}), kBlue);
+        c.fill(rect_path({0, 90, 100, 100}), kBlue);
     });
     EXPECT_EQ(target.at(50, 50), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(target.at(50, 31), (Rgba8{255, 0, 0, 255}));  // 18.5 from the centre
@@ -195,15 +195,15 @@ TEST(RenderLayers, OpacityLayerKeepsTransformsClipsAndEveryKindOfContent) {
     // about (50, 50), a sharp shadow and a clip of its own; nothing may leave the clips.
     RenderTarget target(100, 100);
     target.draw([](Canvas& c) {
-        c.push_clip_layer(BezPath::rect({0, 0, 50, 100}));
+        c.push_clip_layer(rect_path({0, 0, 50, 100}));
         c.push_opacity_layer(0.5f);
         c.set_transform(Affine::translate(50, 50) * Affine::rotate(std::numbers::pi / 2) *
                         Affine::translate(-50, -50));
-        c.fill(BezPath::rect({10, 45, 90, 55}), kRed);  // becomes (45, 10)–(55, 90)
+        c.fill(rect_path({10, 45, 90, 55}), kRed);  // becomes (45, 10)–(55, 90)
         c.set_transform(Affine::identity());
         c.fill_blurred_rounded_rect({0, 0, 20, 20}, 0.0, kBlue, 0.0);
-        c.push_clip_layer(BezPath::rect({0, 90, 100, 95}));
-        c.fill(BezPath::rect({0, 80, 100, 100}), kBlue);
+        c.push_clip_layer(rect_path({0, 90, 100, 95}));
+        c.fill(rect_path({0, 80, 100, 100}), kBlue);
         c.pop_layer();
         c.pop_layer();
         c.pop_layer();
@@ -222,9 +222,9 @@ TEST(RenderLayers, ClipUnderASingularTransformHidesEverything) {
     RenderTarget target(10, 10);
     target.draw([](Canvas& c) {
         c.set_transform(Affine::scale(0.0));
-        c.push_clip_layer(BezPath::rect({0, 0, 10, 10}));
+        c.push_clip_layer(rect_path({0, 0, 10, 10}));
         c.set_transform(Affine::identity());
-        c.fill(BezPath::rect({0, 0, 10, 10}), kRed);
+        c.fill(rect_path({0, 0, 10, 10}), kRed);
         c.pop_layer();
     });
     EXPECT_EQ(target.alpha(5, 5), 0);
@@ -234,7 +234,7 @@ TEST(RenderLayers, FinishClosesLayersLeftOpen) {
     RenderTarget target(10, 10);
     target.draw([](Canvas& c) {
         c.push_opacity_layer(0.5f);
-        c.fill(BezPath::rect({0, 0, 10, 10}), kWhite);
+        c.fill(rect_path({0, 0, 10, 10}), kWhite);
     });
     EXPECT_TRUE(near_color(target.at(5, 5), {255, 255, 255, 128}, 1));
 }
@@ -244,8 +244,8 @@ TEST(RenderLayers, DrawingAfterFinishDoesNothing) {
     target.draw([](Canvas& c) {
         static_cast<CairoFrame&>(c).finish();
         c.push_opacity_layer(0.5f);
-        c.push_clip_layer(BezPath::rect({0, 0, 10, 10}));
-        c.fill(BezPath::rect({0, 0, 10, 10}), kRed);
+        c.push_clip_layer(rect_path({0, 0, 10, 10}));
+        c.fill(rect_path({0, 0, 10, 10}), kRed);
         c.fill_blurred_rounded_rect({0, 0, 10, 10}, 2.0, kRed, 3.0);
     });
     EXPECT_EQ(target.alpha(5, 5), 0);

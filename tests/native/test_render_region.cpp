@@ -8,10 +8,11 @@
 namespace zal::render::testing {
 namespace {
 
-using core::geometry::BezPath;
+using core::geometry::PathData;
+using core::geometry::rect_path;
 using core::geometry::Rect;
 
-void fill_everything(Canvas& c, const Color& color) { c.fill(BezPath::rect({0, 0, 60, 40}), color); }
+void fill_everything(Canvas& c, const Color& color) { c.fill(rect_path({0, 0, 60, 40}), color); }
 
 TEST(RenderRegion, DamageRectanglesAreSnappedOutwardAndClamped) {
     const std::vector<Rect> damage{{10.5, 3.2, 19.1, 8.9}, {30, 40, 20, 30}, {-5, -1, 70000, 2}};
@@ -57,7 +58,7 @@ TEST(RenderRegion, EmptyDamageListTouchesNothing) {
 TEST(RenderRegion, WholeFrameClearsAndOverExistingKeeps) {
     RenderTarget target(60, 40);
     target.draw([](Canvas& c) { fill_everything(c, kBlue); });
-    target.draw([](Canvas& c) { c.fill(BezPath::rect({0, 0, 10, 10}), {1, 0, 0, 0.5f}); },
+    target.draw([](Canvas& c) { c.fill(rect_path({0, 0, 10, 10}), {1, 0, 0, 0.5f}); },
                 RenderRegion::over_existing());
     EXPECT_TRUE(near_color(target.at(5, 5), {128, 0, 127, 255}, 1));
     EXPECT_EQ(target.at(30, 20), (Rgba8{0, 0, 255, 255}));
@@ -83,8 +84,8 @@ TEST(FrameBufferTest, SizeStrideAndLimits) {
 TEST(FrameBufferTest, SnapshotIsStraightAlphaRgba) {
     RenderTarget target(3, 2);
     target.draw([](Canvas& c) {
-        c.fill(BezPath::rect({0, 0, 1, 2}), {1, 0.5f, 0, 0.5f});
-        c.fill(BezPath::rect({1, 0, 2, 2}), {0, 0, 1, 1});
+        c.fill(rect_path({0, 0, 1, 2}), {1, 0.5f, 0, 0.5f});
+        c.fill(rect_path({1, 0, 2, 2}), {0, 0, 1, 1});
     });
     const std::vector<std::uint8_t> rgba = target.buffer().to_rgba_straight();
     ASSERT_EQ(rgba.size(), 3u * 2u * 4u);
@@ -102,12 +103,12 @@ TEST(FrameBufferTest, InvalidPixelsGiveAFrameThatDrawsNothing) {
     std::vector<std::uint8_t> pixels(16, 0);
     {
         CairoFrame frame(renderer, {pixels.data(), 2, 2, 4}, RenderRegion::whole());  // stride too short
-        frame.fill(BezPath::rect({0, 0, 2, 2}), kRed);
+        frame.fill(rect_path({0, 0, 2, 2}), kRed);
         EXPECT_TRUE(frame.finish());
     }
     {
         CairoFrame frame(renderer, {nullptr, 10, 10, 40}, RenderRegion::whole());
-        frame.fill(BezPath::rect({0, 0, 2, 2}), kRed);
+        frame.fill(rect_path({0, 0, 2, 2}), kRed);
     }
     EXPECT_EQ(pixels, std::vector<std::uint8_t>(16, 0));
 }

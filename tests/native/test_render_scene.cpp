@@ -47,7 +47,7 @@ TEST_F(ScenePainting, BoxFillAndBorderStayInsideTheBox) {
     EXPECT_EQ(target.alpha(81, 50), 0);
     EXPECT_EQ(target.alpha(20, 20), 0);  // rounded corner
     // The cached border outline is the box inset by 2.
-    EXPECT_EQ(geometry.rounded_rect_border(box, 60, 60, 8, 2).control_box(), (Rect{2, 2, 58, 58}));
+    EXPECT_EQ(core::geometry::control_box(geometry.rounded_rect_border(box, 60, 60, 8, 2)), (Rect{2, 2, 58, 58}));
 }
 
 TEST_F(ScenePainting, PerCornerRadiiShapeFillAndBorder) {
@@ -146,18 +146,82 @@ TEST_F(ScenePainting, DamageLimitsPaintingToItsRectangles) {
     EXPECT_EQ(target.at(80, 20), (Rgba8{255, 0, 0, 255}));  // outside the damage: last frame's
 }
 
+// A 4 × 2 image: column 0 red, columns 1 and 2 green, column 3 blue.
+core::ImageKind striped_image(core::ImageFit fit) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < 2; ++y) {
+        bytes.insert(bytes.end(), {255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});
+    }
+    return core::ImageKind{{core::PixelBuffer::make(std::move(bytes)), 4, 2, fit}};
+}
+
+TEST_F(ScenePainting, ImagesFollowTheirFit) {
+    // 40 × 40 boxes: cover crops to the two green columns; contain letterboxes to 40 × 20
+    // at y = 10; fill stretches all four columns over the box.
+    scene.add(scene.root, 0, 0, 40, 40, striped_image(core::ImageFit::cover));
+    scene.add(scene.root, 40, 0, 40, 40, striped_image(core::ImageFit::contain));
+    scene.add(scene.root, 80, 0, 40, 40, striped_image(core::ImageFit::fill));
+    paint();
+    const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    for (int x : {0, 20, 39}) {
+        EXPECT_EQ(target.at(x, 20), green) << x;
+    }
+    EXPECT_EQ(target.alpha(60, 5), 0);
+    EXPECT_EQ(target.at(41, 15), red);
+    EXPECT_EQ(target.at(60, 15), green);
+    EXPECT_EQ(target.at(78, 25), blue);
+    EXPECT_EQ(target.alpha(60, 35), 0);
+    EXPECT_EQ(target.at(80, 39), red);
+    EXPECT_EQ(target.at(100, 0), green);
+    EXPECT_EQ(target.at(119, 20), blue);
+}
+
+TEST_F(ScenePainting, ScrollViewShowsItsThumbOutsideItsClip) {
+    // Viewport 50 × 80 at (10, 10), content twice as tall, offset 0: track 76, thumb 38 long
+    // at y 2, x from 50 − 4 − 2 = 44 to 48 in the view.
+    const NodeId view = scene.add(scene.root, 10, 10, 50, 80, core::ScrollViewKind{});
+    scene.add(view, 0, 0, 50, 160);
+    const NodeId short_view = scene.add(scene.root, 70, 10, 40, 40, core::ScrollViewKind{});
+    scene.add(short_view, 0, 0, 40, 30);
+    paint();
+    EXPECT_TRUE(near_color(target.at(56, 30), {202, 196, 208, 140}, 1));
+    EXPECT_EQ(target.alpha(56, 13), target.alpha(56, 30));   // thumb starts at y 12
+    EXPECT_EQ(target.alpha(56, 51), 0);                      // ends at y 50
+    EXPECT_EQ(target.alpha(52, 30), 0);
+    // Content shorter than the viewport: no thumb.
+    for (int y = 10; y < 50; ++y) {
+        EXPECT_EQ(target.alpha(105, y), 0) << y;
+    }
+}
+
+TEST_F(ScenePainting, ScrollbarFillAndHorizontalOrientation) {
+    // Horizontal, content 200 wide in a 100-wide view scrolled to the end (100): track 96,
+    // thumb 48 long from x 50 to 98, 6 thick at y from 40 − 6 − 2 = 32 to 38.
+    core::ScrollViewKind kind;
+    kind.scroll.orientation = core::Orientation::horizontal;
+    kind.scroll.offset.set(100.0);
+    kind.scroll.scrollbar_width = 6.0;
+    kind.scroll.scrollbar_fill = core::Color{1, 0, 0, 1};
+    const NodeId view = scene.add(scene.root, 0, 0, 100, 40, kind);
+    scene.add(view, 0, 0, 200, 40);
+    paint();
+    EXPECT_EQ(target.at(70, 35), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(target.alpha(48, 35), 0);
+    EXPECT_EQ(target.alpha(70, 30), 0);
+}
+
 // Counts the fills it is asked for and draws nothing.
 class CountingCanvas final : public Canvas {
 public:
     int fills = 0;
     void set_transform(const core::geometry::Affine&) override {}
-    void fill(const core::geometry::BezPath&, const Color&) override { ++fills; }
-    void stroke(const core::geometry::BezPath&, const Color&, const StrokeStyle&) override {}
+    void fill(const core::geometry::PathData&, const Color&) override { ++fills; }
+    void stroke(const core::geometry::PathData&, const Color&, const StrokeStyle&) override {}
     void fill_blurred_rounded_rect(const Rect&, double, const Color&, double) override {}
     bool draw_glyphs(const GlyphRun&) override { return true; }
     void draw_image(const ImageView&, const ImageSource&, const core::geometry::Affine&) override {}
     void push_opacity_layer(float) override {}
-    void push_clip_layer(const core::geometry::BezPath&) override {}
+    void push_clip_layer(const core::geometry::PathData&) override {}
     void pop_layer() override {}
 };
 
@@ -185,7 +249,7 @@ TEST(ScenePainterDeathTest, LeavingUnenteredNodeIsAnInternalFault) {
             RenderTarget target(10, 10);
             GeometryCache geometry;
             target.draw([&](Canvas& c) {
-                Painter painter(c, geometry, std::nullopt);
+                Painter painter(scene.tree, c, geometry, std::nullopt);
                 const core::Node& node = *scene.tree.get(scene.root);
                 painter.leave({scene.root, node, {}, 10, 10, {0, 0, 10, 10}, {0, 0, 10, 10}, 1.0,
                                core::NodeId::none(), 0});

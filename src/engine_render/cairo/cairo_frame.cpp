@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "engine_core/log.h"
 
@@ -12,9 +14,12 @@ namespace zal::render {
 namespace {
 
 using core::geometry::Affine;
-using core::geometry::BezPath;
-using core::geometry::BezElement;
-using core::geometry::PathVerb;
+using core::geometry::PathData;
+using core::geometry::CubicTo;
+using core::geometry::LineTo;
+using core::geometry::MoveTo;
+using core::geometry::PathElement;
+using core::geometry::QuadTo;
 using core::geometry::Rect;
 
 constexpr std::string_view kLogTarget = "engine_render::cairo";
@@ -138,40 +143,41 @@ bool CairoFrame::use_transform() {
     return true;
 }
 
-void CairoFrame::append_path(const BezPath& path) {
+void CairoFrame::append_path(const PathData& path) {
     cairo_t* cr = current_;
     cairo_new_path(cr);
-    for (const BezElement& el : path.elements()) {
-        const auto& p = el.points;
-        switch (el.verb) {
-            case PathVerb::move_to:
-                cairo_move_to(cr, p[0].x, p[0].y);
-                break;
-            case PathVerb::line_to:
-                cairo_line_to(cr, p[0].x, p[0].y);
-                break;
-            case PathVerb::quad_to: {
-                // Cairo has no quadratic segment: raise it to the equal cubic.
-                double x0 = p[0].x;
-                double y0 = p[0].y;
-                cairo_get_current_point(cr, &x0, &y0);
-                cairo_curve_to(cr, x0 + 2.0 / 3.0 * (p[0].x - x0), y0 + 2.0 / 3.0 * (p[0].y - y0),
-                               p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x),
-                               p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y), p[1].x, p[1].y);
-                break;
-            }
-            case PathVerb::cubic_to:
-                cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-                break;
-            case PathVerb::close:
-                cairo_close_path(cr);
-                break;
-        }
+    for (const PathElement& element : path.elements) {
+        std::visit(
+            [cr](const auto& el) {
+                using El = std::decay_t<decltype(el)>;
+                if constexpr (std::is_same_v<El, MoveTo>) {
+                    cairo_move_to(cr, el.to.x, el.to.y);
+                } else if constexpr (std::is_same_v<El, LineTo>) {
+                    cairo_line_to(cr, el.to.x, el.to.y);
+                } else if constexpr (std::is_same_v<El, QuadTo>) {
+                    // Cairo has no quadratic segment: raise it to the equal cubic.
+                    double x0 = el.control.x;
+                    double y0 = el.control.y;
+                    if (cairo_has_current_point(cr)) {
+                        cairo_get_current_point(cr, &x0, &y0);
+                    }
+                    const double k = 2.0 / 3.0;
+                    cairo_curve_to(cr, x0 + k * (el.control.x - x0), y0 + k * (el.control.y - y0),
+                                   el.to.x + k * (el.control.x - el.to.x),
+                                   el.to.y + k * (el.control.y - el.to.y), el.to.x, el.to.y);
+                } else if constexpr (std::is_same_v<El, CubicTo>) {
+                    cairo_curve_to(cr, el.control1.x, el.control1.y, el.control2.x, el.control2.y,
+                                   el.to.x, el.to.y);
+                } else {
+                    cairo_close_path(cr);
+                }
+            },
+            element);
     }
 }
 
-void CairoFrame::fill(const BezPath& path, const Color& color) {
-    if (color.is_invisible() || path.empty() || !use_transform()) {
+void CairoFrame::fill(const PathData& path, const Color& color) {
+    if (color.is_invisible() || path.elements.empty() || !use_transform()) {
         return;
     }
     append_path(path);
@@ -179,8 +185,8 @@ void CairoFrame::fill(const BezPath& path, const Color& color) {
     cairo_fill(current_);
 }
 
-void CairoFrame::stroke(const BezPath& path, const Color& color, const StrokeStyle& style) {
-    if (color.is_invisible() || path.empty() || !(style.width > 0.0) || !std::isfinite(style.width) ||
+void CairoFrame::stroke(const PathData& path, const Color& color, const StrokeStyle& style) {
+    if (color.is_invisible() || path.elements.empty() || !(style.width > 0.0) || !std::isfinite(style.width) ||
         !use_transform()) {
         return;
     }
@@ -203,7 +209,7 @@ void CairoFrame::fill_blurred_rounded_rect(const Rect& rect, double radius, cons
         renderer_.shadows().fill(current_, transform_, rect, radius, color, std_dev)) {
         return;
     }
-    fill(BezPath::rounded_rect(rect, core::geometry::RoundedRectRadii::uniform(radius > 0.0 ? radius : 0.0)),
+    fill(rounded_rect_path(rect, core::geometry::RoundedRectRadii::uniform(radius > 0.0 ? radius : 0.0)),
          color);
 }
 
@@ -273,7 +279,7 @@ void CairoFrame::push_opacity_layer(float opacity) {
     layers_.push_back(std::move(layer));
 }
 
-void CairoFrame::push_clip_layer(const BezPath& clip) {
+void CairoFrame::push_clip_layer(const PathData& clip) {
     if (finished_) {
         return;
     }

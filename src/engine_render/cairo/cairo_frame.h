@@ -23,8 +23,8 @@ public:
     CairoFrame& operator=(const CairoFrame&) = delete;
 
     void set_transform(const core::geometry::Affine& transform) override;
-    void fill(const core::geometry::BezPath& path, const Color& color) override;
-    void stroke(const core::geometry::BezPath& path, const Color& color,
+    void fill(const core::geometry::PathData& path, const Color& color) override;
+    void stroke(const core::geometry::PathData& path, const Color& color,
                 const StrokeStyle& style) override;
     void fill_blurred_rounded_rect(const core::geometry::Rect& rect, double radius,
                                    const Color& color, double std_dev) override;
@@ -32,7 +32,7 @@ public:
     void draw_image(const ImageView& image, const ImageSource& source,
                     const core::geometry::Affine& paint_transform) override;
     void push_opacity_layer(float opacity) override;
-    void push_clip_layer(const core::geometry::BezPath& clip) override;
+    void push_clip_layer(const core::geometry::PathData& clip) override;
     void pop_layer() override;
 
     // Closes layers left open (an unbalanced walk: logged) and writes the pixels out.
@@ -54,7 +54,7 @@ private:
     // Sets Cairo's matrix to the current transform; false when that transform collapses
     // everything (singular or not finite), so nothing would be visible.
     bool use_transform();
-    void append_path(const core::geometry::BezPath& path);
+    void append_path(const core::geometry::PathData& path);
     void clear_and_restrict(const RenderRegion& region);
     void composite_recording(Layer& layer);
 

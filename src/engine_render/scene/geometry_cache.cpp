@@ -5,7 +5,7 @@
 
 namespace zal::render {
 
-using core::geometry::BezPath;
+using core::geometry::rounded_rect_path;
 using core::geometry::Rect;
 using core::geometry::RoundedRectRadii;
 using Tag = RectPathParams::Tag;
@@ -22,7 +22,7 @@ template <typename Build>
 const GeometryCache::Outline& GeometryCache::lookup(Map& map, core::NodeId id,
                                                     const RectPathParams& params, Build&& build) {
     Entry& entry = map[id];
-    if (entry.outline.empty() || !(entry.params == params)) {
+    if (entry.outline.elements.empty() || !(entry.params == params)) {
         entry.params = params;
         entry.outline = build();
     }
@@ -32,7 +32,7 @@ const GeometryCache::Outline& GeometryCache::lookup(Map& map, core::NodeId id,
 const GeometryCache::Outline& GeometryCache::rounded_rect_fill(core::NodeId id, double width,
                                                                double height, double radius) {
     return lookup(fills_, id, {Tag::uniform_fill, {width, height, radius}}, [&] {
-        return BezPath::rounded_rect({0.0, 0.0, width, height}, RoundedRectRadii::uniform(radius));
+        return rounded_rect_path({0.0, 0.0, width, height}, RoundedRectRadii::uniform(radius));
     });
 }
 
@@ -41,7 +41,7 @@ const GeometryCache::Outline& GeometryCache::rounded_rect_fill_per_corner(
     const RectPathParams params{
         Tag::per_corner_fill, {width, height, r.top_left, r.top_right, r.bottom_right, r.bottom_left}};
     return lookup(fills_, id, params, [&] {
-        return BezPath::rounded_rect({0.0, 0.0, width, height},
+        return rounded_rect_path({0.0, 0.0, width, height},
                                      {r.top_left, r.top_right, r.bottom_right, r.bottom_left});
     });
 }
@@ -50,7 +50,7 @@ const GeometryCache::Outline& GeometryCache::rounded_rect_border(core::NodeId id
                                                                  double height, double radius,
                                                                  double inset) {
     return lookup(borders_, id, {Tag::uniform_border, {width, height, radius, inset}}, [&] {
-        return BezPath::rounded_rect(inset_box(width, height, inset), RoundedRectRadii::uniform(radius));
+        return rounded_rect_path(inset_box(width, height, inset), RoundedRectRadii::uniform(radius));
     });
 }
 
@@ -60,7 +60,7 @@ const GeometryCache::Outline& GeometryCache::rounded_rect_border_per_corner(
                                 {width, height, r.top_left, r.top_right, r.bottom_right, r.bottom_left, inset}};
     return lookup(borders_, id, params, [&] {
         const auto shrink = [inset](double radius) { return std::max(radius - inset, 0.0); };
-        return BezPath::rounded_rect(inset_box(width, height, inset),
+        return rounded_rect_path(inset_box(width, height, inset),
                                      {shrink(r.top_left), shrink(r.top_right),
                                       shrink(r.bottom_right), shrink(r.bottom_left)});
     });

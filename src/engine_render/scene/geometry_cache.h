@@ -7,7 +7,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "engine_core/geometry/path.h"
+#include "engine_core/geometry/path_shapes.h"
 #include "engine_core/node.h"
 #include "engine_core/node_id.h"
 
@@ -23,7 +23,7 @@ struct RectPathParams {
 
 class GeometryCache {
 public:
-    using Outline = core::geometry::BezPath;
+    using Outline = core::geometry::PathData;
 
     // The box (0, 0, width, height), each radius |r| limited to half the smaller side.
     const Outline& rounded_rect_fill(core::NodeId id, double width, double height, double radius);

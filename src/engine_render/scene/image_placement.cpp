@@ -37,21 +37,21 @@ ImageSource cover_source(std::uint32_t pw, std::uint32_t ph, double aspect) {
 }  // namespace
 
 std::optional<ImagePlacement> place_image(std::uint32_t pw, std::uint32_t ph, double w, double h,
-                                          ImageFit fit) {
-    if (pw < 1 || ph < 1 || pw > kMaxImageSide || ph > kMaxImageSide || !(w > 0.0) || !(h > 0.0) ||
+                                          core::ImageFit fit) {
+    if (pw < 1 || ph < 1 || pw > core::max_texture_side || ph > core::max_texture_side || !(w > 0.0) || !(h > 0.0) ||
         !std::isfinite(w) || !std::isfinite(h)) {
         return std::nullopt;
     }
     const ImageSource whole{0, 0, pw, ph};
     switch (fit) {
-        case ImageFit::fill:
+        case core::ImageFit::fill:
             return ImagePlacement{whole, Affine::scale(w / pw, h / ph)};
-        case ImageFit::contain: {
+        case core::ImageFit::contain: {
             const double s = std::min(w / pw, h / ph);
             return ImagePlacement{whole, Affine::translate((w - pw * s) / 2.0, (h - ph * s) / 2.0) *
                                              Affine::scale(s)};
         }
-        case ImageFit::cover:
+        case core::ImageFit::cover:
             break;
     }
     const ImageSource source = cover_source(pw, ph, w / h);

@@ -6,18 +6,10 @@
 #include <optional>
 
 #include "engine_core/geometry/affine.h"
+#include "engine_core/image_state.h"
 #include "engine_render/image_view.h"
 
 namespace zal::render {
-
-enum class ImageFit : std::uint8_t {
-    cover,    // fill the box, cropping the image to the box's aspect ratio
-    contain,  // fit inside the box, letterboxed and centred
-    fill,     // stretch to the box in each axis
-};
-
-// Largest pixel width or height an image may have to be drawn.
-inline constexpr std::uint32_t kMaxImageSide = 8192;
 
 struct ImagePlacement {
     ImageSource source;
@@ -25,9 +17,10 @@ struct ImagePlacement {
     core::geometry::Affine paint_transform;
 };
 
-// None when the image has no pixels or more than kMaxImageSide on a side, or the box has
-// no area.
+// None when the image has no pixels or more than core::max_texture_side on a side, or
+// the box has no area. Cover crops the image to the box's aspect ratio and fills the box,
+// contain letterboxes and centres it, fill stretches it in each axis.
 std::optional<ImagePlacement> place_image(std::uint32_t pixel_width, std::uint32_t pixel_height,
-                                          double box_width, double box_height, ImageFit fit);
+                                          double box_width, double box_height, core::ImageFit fit);
 
 }  // namespace zal::render

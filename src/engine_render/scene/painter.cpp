@@ -6,12 +6,14 @@
 #include <variant>
 
 #include "engine_core/log.h"
+#include "engine_render/scene/image_placement.h"
 #include "engine_render/scene/painted_rect.h"
+#include "engine_render/scene/scrollbar.h"
 
 namespace zal::render {
 
 using core::geometry::Affine;
-using core::geometry::BezPath;
+using core::geometry::PathData;
 using core::geometry::Rect;
 
 namespace {
@@ -25,8 +27,9 @@ double mean_radius(const core::CornerRadii& r) {
 
 }  // namespace
 
-Painter::Painter(Canvas& canvas, GeometryCache& geometry, std::optional<std::span<const Rect>> damage)
-    : canvas_(canvas), geometry_(geometry), damage_(damage) {}
+Painter::Painter(const core::Tree& tree, Canvas& canvas, GeometryCache& geometry,
+                 std::optional<std::span<const Rect>> damage)
+    : tree_(tree), canvas_(canvas), geometry_(geometry), damage_(damage) {}
 
 bool Painter::overlaps_damage(const VisitContext& context) const {
     const Rect r = painted_rect(context);
@@ -63,7 +66,7 @@ bool Painter::enter(const VisitContext& context) {
     return true;
 }
 
-void Painter::leave(const VisitContext&) {
+void Painter::leave(const VisitContext& context) {
     if (stack_.empty()) {
         core::log::internal_fault("every node left was entered");
     }
@@ -71,6 +74,9 @@ void Painter::leave(const VisitContext&) {
     stack_.pop_back();
     if (entry.clip_pushed) {
         canvas_.pop_layer();
+        if (entry.painted) {
+            paint_thumb(context);
+        }
     }
     if (entry.opacity_pushed) {
         canvas_.pop_layer();
@@ -120,7 +126,7 @@ void Painter::stroke_border(const VisitContext& context) {
     }
     // Inset by half the stroke, so the stroke lies wholly inside the box.
     const double inset = width / 2.0;
-    const BezPath& outline =
+    const PathData& outline =
         paint.corner_radii
             ? geometry_.rounded_rect_border_per_corner(context.id, paint.corner_radii->current(),
                                                        context.width, context.height, inset)
@@ -136,6 +142,8 @@ void Painter::paint_body(const VisitContext& context) {
             if constexpr (std::is_same_v<Kind, core::BoxKind> || std::is_same_v<Kind, core::ContainerKind>) {
                 fill_rounded_box(context, true);
                 stroke_border(context);
+            } else if constexpr (std::is_same_v<Kind, core::ImageKind>) {
+                draw_image(context, kind.image);
             } else if constexpr (std::is_same_v<Kind, core::TextInputKind> ||
                                  std::is_same_v<Kind, core::TerminalKind>) {
                 // The background; the field's text and the terminal's cells are drawn by
@@ -146,18 +154,59 @@ void Painter::paint_body(const VisitContext& context) {
         context.node.kind);
 }
 
+void Painter::draw_image(const VisitContext& context, const core::ImageState& image) {
+    if (!image.pixels) {
+        return;
+    }
+    const std::optional<ImagePlacement> placement =
+        place_image(image.pixel_width, image.pixel_height, context.width, context.height, image.fit);
+    if (!placement) {
+        return;
+    }
+    const ImageView view{image.pixels->id, image.pixel_width, image.pixel_height, image.pixels->bytes};
+    canvas_.push_opacity_layer(1.0f);
+    canvas_.draw_image(view, placement->source, placement->paint_transform);
+    canvas_.pop_layer();
+}
+
+void Painter::paint_thumb(const VisitContext& context) {
+    std::optional<Rect> thumb;
+    std::optional<core::Color> fill;
+    if (const auto* scroll = std::get_if<core::ScrollViewKind>(&context.node.kind)) {
+        const auto content = tree_.content_children(context.id);
+        if (content.empty()) {
+            return;
+        }
+        const core::ScrollViewState& state = scroll->scroll;
+        const bool horizontal = state.orientation == core::Orientation::horizontal;
+        const core::layout::LayoutBox content_box = tree_.layout(content.front());
+        thumb = scroll_view_thumb({context.width, context.height, horizontal,
+                                   horizontal ? content_box.width : content_box.height,
+                                   state.offset.current(), state.scrollbar_width});
+        fill = state.scrollbar_fill;
+    } else if (const auto* list = std::get_if<core::VirtualListKind>(&context.node.kind)) {
+        // A list's thumb follows the same rule on its vertical axis, 4 pixels wide.
+        thumb = scroll_view_thumb({context.width, context.height, false, list->list.total_extent(),
+                                   list->list.offset.current(), 4.0});
+    }
+    if (thumb) {
+        fill_scrollbar_thumb(canvas_, fill.value_or(kDefaultThumbColor), context.world, thumb->x0,
+                             thumb->y0, thumb->width(), thumb->height());
+    }
+}
+
 void paint_scene(const core::Tree& tree, core::NodeId root, std::uint16_t width, std::uint16_t height,
                  std::optional<std::span<const Rect>> damage, Canvas& canvas, GeometryCache& geometry) {
     canvas.set_transform(Affine::identity());
     if (damage) {
-        BezPath region;
+        PathData region;
         for (const Rect& raw : *damage) {
             const Rect r = raw.normalized();
-            region.add_rect({std::floor(r.x0), std::floor(r.y0), std::ceil(r.x1), std::ceil(r.y1)});
+            add_rect(region, {std::floor(r.x0), std::floor(r.y0), std::ceil(r.x1), std::ceil(r.y1)});
         }
         canvas.push_clip_layer(region);
     }
-    Painter painter(canvas, geometry, damage);
+    Painter painter(tree, canvas, geometry, damage);
     visit(tree, root, Affine::identity(), {0.0, 0.0, double(width), double(height)}, core::NodeId::none(), 0,
           1.0, painter);
     if (damage) {

@@ -1,5 +1,6 @@
 // The scene painter: the visitor that paints each node of a walk onto a canvas (shadows,
-// kind bodies, opacity and clip layers), and paint_scene, which walks a window's tree.
+// kind bodies, images, opacity and clip layers, scrollbar thumbs), and paint_scene, which
+// walks a window's tree. Text, text-field and terminal glyphs are the text renderer's.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ class Painter final : public Visitor {
 public:
     // With damage rectangles, nodes whose painted rectangle meets none of them paint
     // nothing of their own, and clipping nodes among them are skipped with their subtree.
-    Painter(Canvas& canvas, GeometryCache& geometry,
+    // `tree` is read for scroll views' content children.
+    Painter(const core::Tree& tree, Canvas& canvas, GeometryCache& geometry,
             std::optional<std::span<const core::geometry::Rect>> damage);
 
     bool enter(const VisitContext& context) override;
@@ -37,7 +39,11 @@ private:
     void paint_body(const VisitContext& context);
     void fill_rounded_box(const VisitContext& context, bool per_corner_radii);
     void stroke_border(const VisitContext& context);
+    void draw_image(const VisitContext& context, const core::ImageState& image);
+    // The scroll view's or virtual list's thumb, if its content overflows.
+    void paint_thumb(const VisitContext& context);
 
+    const core::Tree& tree_;
     Canvas& canvas_;
     GeometryCache& geometry_;
     std::optional<std::span<const core::geometry::Rect>> damage_;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine_core/geometry/path.h"
+#include "engine_core/geometry/path_shapes.h"
 
 namespace zal::render {
 
@@ -35,7 +35,7 @@ void fill_scrollbar_thumb(Canvas& canvas, const Color& color, const core::geomet
     const Rect rect = Rect{x, y, x + width, y + height}.normalized();
     const double radius = std::min(std::min(rect.width(), rect.height()) * 0.5, 2.0);
     canvas.set_transform(world);
-    canvas.fill(core::geometry::BezPath::rounded_rect(rect, core::geometry::RoundedRectRadii::uniform(radius)),
+    canvas.fill(core::geometry::rounded_rect_path(rect, core::geometry::RoundedRectRadii::uniform(radius)),
                 color);
 }
 
