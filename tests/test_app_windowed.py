@@ -25,8 +25,15 @@ PROGRAM = """
         print(json.dumps(parts), flush=True)
 
     window = zal.Window(400, 300, title=%(title)r)
+    window.root.set(fill=(40, 40, 40, 255))
     box = window.create("box", width=120, height=100, fill=(200, 0, 0, 255))
     window.root.add_child(box)
+    title_bar = window.create("box", width=120, height=40, fill=(0, 160, 0, 255), window_region="drag")
+    window.root.add_child(title_bar)
+    title_bar.on("pointer_down", lambda e: say("pointer_down on the drag region"))
+    title_bar.on("pointer_cancel", lambda e: say("pointer_cancel"))
+    title_bar.on("pointer_up", lambda e: say("pointer_up on the drag region"))
+    window.on("resize", lambda e: say("resize", e.width, e.height))
     box.on("pointer_down", lambda e: say("pointer_down", e.x, e.y, e.button))
     box.on("click", lambda e: say("click", e.window_x, e.window_y))
     box.on("wheel", lambda e: say("wheel", e.delta_x, e.delta_y))
@@ -131,11 +138,34 @@ def test_call_soon_wakes_the_idle_loop_and_draws(xserver, program):
     origin_x, origin_y = xserver.window_origin(window)
     time.sleep(0.3)
     assert xserver.pixel(origin_x + 60, origin_y + 60) == (200, 0, 0)
-    assert xserver.pixel(origin_x + 300, origin_y + 200) == (0, 0, 0)
+    assert xserver.pixel(origin_x + 300, origin_y + 200) == (40, 40, 40)
     program.send("repaint")
     program.expect("repainted")
     time.sleep(0.3)
     assert xserver.pixel(origin_x + 60, origin_y + 60) == (0, 0, 255)
+
+
+def test_press_in_a_drag_region_becomes_a_window_move(xserver, program):
+    window = xserver.find_window(program.process.pid)
+    # Beside the box: x 16 + 120 + 16 gap.
+    xserver.xdotool("mousemove", "--window", window, 160, 30)
+    xserver.xdotool("click", 1)
+    assert program.expect("pointer_down on the drag region", "pointer_cancel")
+    xserver.xdotool("mousemove", "--window", window, 40, 50)
+    xserver.xdotool("click", 1)
+    # The release of the moving press was no pointer_up; the next line is the next press.
+    assert program.expect("pointer_down", "click")
+
+
+def test_resize_reaches_layout_listeners_and_the_screen(xserver, program):
+    window = xserver.find_window(program.process.pid)
+    xserver.xdotool("windowsize", window, 600, 420)
+    assert program.expect("resize")[0][1:] == (600.0, 420.0)
+    time.sleep(0.3)
+    origin_x, origin_y = xserver.window_origin(window)
+    # The enlarged surface is drawn: the root's fill beyond the old edge, the box where it was.
+    assert xserver.pixel(origin_x + 550, origin_y + 400) == (40, 40, 40)
+    assert xserver.pixel(origin_x + 60, origin_y + 60) == (200, 0, 0)
 
 
 def test_cancelled_close_keeps_the_window_open(xserver, program):
