@@ -135,3 +135,19 @@ def test_frame_limit_closes_each_window_after_its_frames():
     assert int(drains) == 6
     assert second == "second run None"
     assert "no display available, returning without running" in result.stderr
+
+
+def test_an_interrupt_ends_an_idle_run():
+    result = run_program("""
+        import os, signal, threading
+        import zal
+        app = zal.App()
+        app.add_window(zal.Window())
+        threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+        try:
+            app.run()
+        except KeyboardInterrupt:
+            print("interrupted")
+    """, SDL_VIDEODRIVER="dummy")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == "interrupted"
