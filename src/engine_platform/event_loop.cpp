@@ -88,7 +88,9 @@ public:
     }
 
     void run() {
+        // SDL starts with text input on; it stays off until a text field has focus.
         SDL_StopTextInput();
+        text_input_on_ = false;
         std::vector<SDL_Event> batch;
         while (!windows_.empty() && !stopped_) {
             gather(batch);
@@ -264,7 +266,7 @@ private:
     std::uint32_t user_event_;
     CursorShapes cursors_;
     std::map<WindowKey, PerWindow> windows_;
-    bool text_input_on_ = true;
+    bool text_input_on_ = false;
     bool stopped_ = false;
 };
 
