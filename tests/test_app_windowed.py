@@ -78,8 +78,8 @@ def xserver():
 class Program:
     """The app's child process and its stream of (event, ...) lines."""
 
-    def __init__(self, xserver):
-        self.process = start_program(PROGRAM, DISPLAY=xserver.display)
+    def __init__(self, xserver, source=PROGRAM):
+        self.process = start_program(source, DISPLAY=xserver.display)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -192,3 +192,42 @@ def test_idle_window_sleeps(xserver, program):
     share = (cpu_seconds(program.process.pid) - before) / (time.monotonic() - start)
     print(f"idle window CPU share: {share:.2%}")
     assert share < 0.10
+
+
+TWO_WINDOWS = """
+    import json
+    import zal
+
+    def say(*parts):
+        print(json.dumps(parts), flush=True)
+
+    app = zal.App()
+    handle = app.thread_handle()
+    for name, width in (("first", 300), ("second", 340)):
+        window = zal.Window(width, 200, title=name)
+        window.on("closed", lambda name=name: say("closed", name))
+        window.on("resize", lambda e, name=name: say("resize", name))
+        app.add_window(window)
+    handle.call_soon(lambda: say("ready"))
+    app.run()
+    say("returned")
+"""
+
+
+def test_closing_one_of_two_windows_leaves_the_other_running(xserver):
+    running = Program(xserver, TWO_WINDOWS)
+    try:
+        running.expect("ready")
+        time.sleep(0.3)
+        ids = [int(w) for w in xserver.xdotool("search", "--pid", running.process.pid).split()]
+        by_width = {int(xserver.xdotool("getwindowgeometry", w).split("Geometry:")[1].split("x")[0]): w for w in ids}
+        xserver.request_close(by_width[300])
+        assert running.expect("closed")[0] == ("closed", "first")
+        # The second window still runs: it answers a resize.
+        xserver.xdotool("windowsize", by_width[340], 360, 220)
+        assert running.expect("resize")[0] == ("resize", "second")
+        xserver.request_close(by_width[340])
+        assert running.expect("closed", "returned")[0] == ("closed", "second")
+        assert running.process.wait(10) == 0
+    finally:
+        running.stop()
