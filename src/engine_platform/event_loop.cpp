@@ -14,6 +14,7 @@
 #include "engine_platform/cursors.h"
 #include "engine_platform/input_translation.h"
 #include "engine_platform/loop_channel.h"
+#include "engine_platform/x11_errors.h"
 
 namespace zal::platform {
 namespace {
@@ -290,6 +291,9 @@ RunOutcome run_windowed_multi(std::span<const WindowRequest> requests, std::opti
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Before SDL's video starts: SDL chains its own handler to this one and puts this one
+    // back when it shuts down, which is when such a stale wake-up is reported.
+    tolerate_stale_wakeups();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {false, SDL_GetError(), {}};
 
     auto channel = std::make_shared<EventLoopWaker::Channel>();
