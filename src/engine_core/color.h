@@ -16,6 +16,8 @@ struct Color {
     }
     // The integer part of component x 255 + 0.5, clamped to 0..255.
     static uint8_t to_byte(float component);
+    // Paints nothing: alpha 0 (or not a number).
+    constexpr bool is_invisible() const { return !(a > 0.0f); }
     bool operator==(const Color&) const = default;
 };
 

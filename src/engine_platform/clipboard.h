@@ -1,5 +1,6 @@
-// The plain-text clipboard. Until a display connection serves the system clipboard, a
-// process-local one stands in, so copy and paste work headless too.
+// The plain-text clipboard. While the event loop runs, the system clipboard of its display
+// serves the loop's thread; otherwise (headless, other threads) a process-local one stands
+// in, so copy and paste work headless too.
 #pragma once
 
 #include <optional>
@@ -11,5 +12,8 @@ namespace zal::platform::clipboard {
 std::optional<std::string> read();
 // Whether the text was stored.
 bool write(const std::string& text);
+
+// The event loop hands the system clipboard to its own thread while it runs.
+void use_system_clipboard_on_this_thread(bool on);
 
 }  // namespace zal::platform::clipboard

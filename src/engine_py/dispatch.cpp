@@ -146,6 +146,22 @@ bool has_click_listener(const WindowShared& shared, NodeId node) {
     return listener_for(shared, node, EventType::click).has_value();
 }
 
+// Whether a press on `target` lands in a drag region: the nearest ancestor with a region
+// says drag, and nothing interactive lies in between.
+bool in_drag_region(const WindowState& window, NodeId target) {
+    auto tree = window.shared.tree.borrow();
+    for (const core::Node* node = tree->get(target); node; node = node->parent ? tree->get(*node->parent) : nullptr) {
+        if (node->window_region == core::WindowRegion::none) return false;
+        if (node->window_region == core::WindowRegion::drag) return true;
+        const bool interactive = node->access.is_focusable() ||
+                                 std::holds_alternative<core::TextInputKind>(node->kind) ||
+                                 std::holds_alternative<core::TerminalKind>(node->kind);
+        if (interactive || node->id == tree->captured || node->id == window.root) return false;
+        if (has_click_listener(window.shared, node->id)) return false;
+    }
+    return false;
+}
+
 // A primary or secondary press on a drag region moves the window, opens its system menu, or
 // (double click) does what a title-bar double click does.
 void handle_drag_region(WindowState& window, const input::PointerPressed& press, std::optional<NodeId> target) {
@@ -153,23 +169,7 @@ void handle_drag_region(WindowState& window, const input::PointerPressed& press,
     if (press.button != input::button::primary && !(press.button == input::button::secondary && window.system_menu)) {
         return;
     }
-    bool drag = false;
-    {
-        auto tree = window.shared.tree.borrow();
-        for (const core::Node* node = tree->get(*target); node; node = node->parent ? tree->get(*node->parent) : nullptr) {
-            if (node->window_region == core::WindowRegion::none) break;
-            if (node->window_region == core::WindowRegion::drag) {
-                drag = true;
-                break;
-            }
-            const bool interactive = node->access.is_focusable() ||
-                                     std::holds_alternative<core::TextInputKind>(node->kind) ||
-                                     std::holds_alternative<core::TerminalKind>(node->kind);
-            if (interactive || node->id == tree->captured || node->id == window.root) break;
-            if (has_click_listener(window.shared, node->id)) break;
-        }
-    }
-    if (!drag) return;
+    if (!in_drag_region(window, *target)) return;
     const Point at{press.x, press.y};
     if (press.button == input::button::secondary) {
         window.requested_actions.push_back(WindowAction::system_menu);
@@ -216,6 +216,16 @@ void run_shortcuts(WindowState& window, const input::InputEvent& event) {
 }
 
 }  // namespace
+
+bool is_drag_point(const WindowState& window, Point at) {
+    if (window.fullscreen) return false;
+    std::optional<NodeId> target;
+    {
+        auto tree = window.shared.tree.borrow();
+        target = tree->hit_test_input(window.root, at);
+    }
+    return target && in_drag_region(window, *target);
+}
 
 void log_uncaught_exception(nb::python_error& error) {
     std::string formatted;

@@ -31,6 +31,18 @@ void run_dispatch_outcome(WindowState& window, const core::input::DispatchOutcom
                           const core::input::InputEvent& cause);
 void route_focus(const WindowShared& shared, std::optional<core::NodeId> old_node, std::optional<core::NodeId> new_node);
 
+// Whether a primary press at the window point would move the window (a drag region).
+bool is_drag_point(const WindowState& window, core::geometry::Point at);
+
+// Stores a window fact and delivers its window event only when it changed.
+template <typename T>
+void update_window_state(WindowState& window, T& stored, T value, listeners::WindowEventType type,
+                         const FieldSetter& set_fields) {
+    if (stored == value) return;
+    stored = value;
+    deliver_window(window, type, set_fields);
+}
+
 // Logs the Python exception being handled; never raises.
 void log_uncaught_exception(nanobind::python_error& error);
 

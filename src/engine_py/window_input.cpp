@@ -103,15 +103,6 @@ NodeId required_node(Fields& fields, std::optional<NodeId> node) {
     return *node;
 }
 
-// Stores a window fact and reports it only when it changed.
-template <typename T>
-void update_window_state(WindowState& window, T& stored, T value, WindowEventType type,
-                         const dispatch::FieldSetter& set_fields) {
-    if (stored == value) return;
-    stored = value;
-    dispatch::deliver_window(window, type, set_fields);
-}
-
 void simulate_key(WindowState& window, Fields& fields, bool pressed) {
     const std::string key = fields.required(fields.string("key"), "key");
     const bool repeat = fields.boolean("repeat").value_or(false);
@@ -268,7 +259,7 @@ void simulate(PyWindow& self, const std::string& event, nb::handle node_arg, nb:
         const bool value = fields.required(fields.boolean(event), event);
         fields.done();
         const bool is_maximized = event == "maximized";
-        update_window_state(window, is_maximized ? window.maximized : window.active, value,
+        dispatch::update_window_state(window, is_maximized ? window.maximized : window.active, value,
                             is_maximized ? WindowEventType::maximized : WindowEventType::active, [&](PyEvent& ev) {
                                 (is_maximized ? ev.maximized : ev.active) = nb::bool_(value);
                             });
@@ -276,7 +267,7 @@ void simulate(PyWindow& self, const std::string& event, nb::handle node_arg, nb:
         const double height = fields.required(fields.number("height"), "height");
         const double width = fields.required(fields.number("width"), "width");
         fields.done();
-        update_window_state(window, window.titlebar_inset, std::pair{height, width}, WindowEventType::titlebar_inset,
+        dispatch::update_window_state(window, window.titlebar_inset, std::pair{height, width}, WindowEventType::titlebar_inset,
                             [&](PyEvent& ev) { ev.titlebar_inset = nb::make_tuple(height, width); });
     } else {
         throw nb::value_error(("simulate can't deliver " + core::quoted(event) + " -- valid events: " + joined(simulatable))

@@ -1,20 +1,23 @@
 // 2-D affine transforms: [a c e; b d f] maps (x, y) to (a x + c y + e, b x + d y + f).
 #pragma once
 
-namespace zal::core::geometry {
+#include <optional>
 
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-    bool operator==(const Point&) const = default;
-};
+#include "engine_core/geometry/rect.h"
+
+namespace zal::core::geometry {
 
 struct Affine {
     double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
 
     static constexpr Affine identity() { return {}; }
     static constexpr Affine translate(double x, double y) { return {1.0, 0.0, 0.0, 1.0, x, y}; }
-    static Affine scale(double s) { return {s, 0.0, 0.0, s, 0.0, 0.0}; }
+    static constexpr Affine scale(double sx, double sy) { return {sx, 0.0, 0.0, sy, 0.0, 0.0}; }
+    static constexpr Affine scale(double s) { return scale(s, s); }
+    // Positive angles turn clockwise on screen, where y points down.
+    static Affine rotate(double radians);
+    // Horizontal shear: x' = x + kx·y (the synthetic-oblique transform).
+    static constexpr Affine skew_x(double kx) { return {1.0, 0.0, kx, 1.0, 0.0, 0.0}; }
 
     // The transform that applies `rhs` first, then this one.
     constexpr Affine operator*(const Affine& rhs) const {
@@ -24,6 +27,7 @@ struct Affine {
     }
 
     constexpr Point apply(Point p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    constexpr double determinant() const { return a * d - b * c; }
 
     // No singularity check: a degenerate transform yields non-finite coefficients.
     constexpr Affine inverse() const {
@@ -31,6 +35,13 @@ struct Affine {
         const double ia = d * inv_det, ib = -b * inv_det, ic = -c * inv_det, id = a * inv_det;
         return {ia, ib, ic, id, -(ia * e + ic * f), -(ib * e + id * f)};
     }
+    // Empty when the transform is singular or not finite.
+    std::optional<Affine> checked_inverse() const;
+
+    // Bounding box of the rectangle's four transformed corners.
+    Rect transform_rect_bbox(const Rect& rect) const;
+    // True when axes stay axes (no rotation or shear); flips and unequal scales allowed.
+    constexpr bool is_axis_aligned() const { return b == 0.0 && c == 0.0; }
 
     bool operator==(const Affine&) const = default;
 };

@@ -1,0 +1,41 @@
+// Positioned glyphs of one font at one size and colour, as the text layout hands them over.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine_core/geometry/affine.h"
+#include "engine_render/color.h"
+
+namespace zal::render {
+
+// Font data bytes (TrueType, OpenType or a collection), shared and never copied: the
+// address of the bytes is the font's identity for every face cache.
+using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+struct FontRef {
+    FontBytes data;
+    std::uint32_t face_index = 0;
+};
+
+struct Glyph {
+    std::uint32_t id = 0;
+    // Baseline origin of the glyph, in the run's coordinates (the canvas transform applies).
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct GlyphRun {
+    FontRef font;
+    double size = 16.0;
+    Color color;
+    std::span<const Glyph> glyphs;
+    // Applied to each glyph about its own origin, e.g. a synthetic oblique's horizontal
+    // skew; empty for upright glyphs.
+    std::optional<core::geometry::Affine> glyph_transform;
+};
+
+}  // namespace zal::render

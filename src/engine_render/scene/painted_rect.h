@@ -1,0 +1,12 @@
+// The surface pixels a node's own painting can touch: its box grown by its shadows,
+// under its world transform, with a 2-pixel margin, inside its clip.
+#pragma once
+
+#include "engine_core/geometry/rect.h"
+#include "engine_render/scene/visit.h"
+
+namespace zal::render {
+
+core::geometry::Rect painted_rect(const VisitContext& context);
+
+}  // namespace zal::render

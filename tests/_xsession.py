@@ -1,0 +1,94 @@
+"""A private X server (Xvfb) for windowed tests, and the few X requests they send: real input
+through xdotool, the window manager's close request, screen pixels through ImageMagick."""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import time
+
+
+class XSession:
+    def __init__(self):
+        self.display = None
+        self._server = None
+
+    def start(self):
+        number = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                      and not os.path.exists(f"/tmp/.X{n}-lock"))
+        self.display = f":{number}"
+        self._server = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            if self._server.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("Xvfb did not start")
+            time.sleep(0.05)
+        return self
+
+    def stop(self):
+        if self._server:
+            self._server.terminate()
+            try:
+                self._server.wait(5)
+            except subprocess.TimeoutExpired:
+                self._server.kill()
+                self._server.wait()
+
+    def run(self, *args, timeout=10):
+        return subprocess.run(args, env={**os.environ, "DISPLAY": self.display}, capture_output=True, text=True,
+                              timeout=timeout, check=True).stdout
+
+    def xdotool(self, *args):
+        return self.run("xdotool", *map(str, args))
+
+    def find_window(self, pid):
+        """The window of process `pid` (window names are UTF-8 properties xdotool may not read)."""
+        return int(self.xdotool("search", "--sync", "--pid", pid).split()[0])
+
+    def window_origin(self, window):
+        out = self.xdotool("getwindowgeometry", window)
+        position = next(line for line in out.splitlines() if "Position:" in line)
+        x, y = position.split("Position:")[1].split("(")[0].strip().split(",")
+        return int(x), int(y)
+
+    def pixel(self, x, y):
+        """The screen's (r, g, b) at (x, y)."""
+        out = self.run("import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
+        values = out.splitlines()[1].split("(")[1].split(")")[0].split(",")
+        return tuple(int(float(v)) for v in values[:3])
+
+    def request_close(self, window):
+        """Sends the WM_DELETE_WINDOW request a window manager's close button sends."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+        display = x11.XOpenDisplay(self.display.encode())
+        try:
+            event = ClientMessage()
+            event.type = 33  # ClientMessage
+            event.window = window
+            event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.format = 32
+            event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
+
+def xvfb_missing_reason():
+    missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    return f"windowed tests need {', '.join(missing)} (xvfb, xdotool, imagemagick)" if missing else None
