@@ -1,5 +1,7 @@
 #include "engine_py/app.h"
 
+#include "engine_py/animation_frame.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -121,11 +123,8 @@ public:
         WindowRuntime* runtime = find(key);
         if (!runtime) return {};
         WindowState& window = runtime->state();
-        const bool animating = false;
-        // Animation tick: advance every animation of the tree to window.now() here (tick_all),
-        // setting `animating` while any still runs.
-        // Scroll events: deliver `scroll` for changed scroll offsets and the completed
-        // animations' on_complete callbacks here.
+        // Scroll offsets do not move on their own yet, so a frame has no `scroll` events to send.
+        const bool animating = animation_frame(window, window.now());
         runtime->draw(os_requested);
         return {animating, text_field_focused(window)};
     }
@@ -203,7 +202,7 @@ WindowState& window_state(const nb::object& window) { return nb::cast<PyWindow&>
 void run(PyApp& self, std::optional<uint32_t> max_frames) {
     AppState& app = self.state.check();
     for (const nb::object& window : app.windows) window_state(window);
-    for (const nb::object& window : app.windows) window_state(window).pinned_now.reset();
+    for (const nb::object& window : app.windows) window_state(window).shared.clock.borrow_mut()->pinned.reset();
     if (app.windows.empty()) {
         throw std::runtime_error("App.run() called with no windows -- call add_window() at least once first");
     }
