@@ -3,6 +3,7 @@
 
 #include "engine_py/error.h"
 #include "engine_py/event.h"
+#include "engine_py/fonts.h"
 #include "engine_py/node.h"
 #include "engine_py/window.h"
 
@@ -14,4 +15,5 @@ NB_MODULE(_core, m) {
     zal::py::bind_window(m);
     zal::py::bind_node(m);
     zal::py::bind_event(m);
+    zal::py::bind_fonts(m);
 }

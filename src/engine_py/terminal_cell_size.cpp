@@ -1,10 +1,13 @@
-// The terminal font's cell size, asked of the text shaper.
+// The terminal font's cell size, asked of the thread's text shaper.
 #include "engine_py/terminal_fit.h"
+#include "engine_render/text/shaper.h"
 
 namespace zal::py::terminal_fit {
 
-// The text shaper is not linked into this module yet, and a guessed cell would lay terminals
-// out wrong, so no size is known.
-std::optional<CellSize> monospace_cell_size(std::string_view, float) { return std::nullopt; }
+std::optional<CellSize> monospace_cell_size(std::string_view family, float size) {
+    render::text::ShaperLease shaper;
+    const render::text::MeasuredSize cell = shaper->monospace_cell_size(family, size);
+    return CellSize{cell.width, cell.height};
+}
 
 }  // namespace zal::py::terminal_fit

@@ -6,6 +6,7 @@
 #include <nanobind/stl/string.h>
 
 #include "engine_core/text_quote.h"
+#include "engine_py/measure_text.h"
 #include "engine_py/node.h"
 #include "engine_py/node_handles.h"
 #include "engine_py/node_props.h"
@@ -205,6 +206,7 @@ void bind_window(nb::module_& m) {
                      })
         .def("create", &create, nb::arg("kind"), nb::arg("props"));
     bind_window_input(window_class);
+    def_measure_text(window_class, [](nb::handle self) { nb::cast<PyWindow&>(self).state.check(); });
 }
 
 }  // namespace zal::py
