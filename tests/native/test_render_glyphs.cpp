@@ -110,6 +110,27 @@ TEST(RenderGlyphs, InkOfAGlyphRunLiesInItsBox) {
     EXPECT_TRUE(near_color(target.at(box.x0 + 1, 45), {0, 0, 255, target.alpha(box.x0 + 1, 45)}, 1));
 }
 
+TEST(RenderGlyphs, GlyphsInsideAnOpacityLayerFadeOnce) {
+    const text::FontDataRef font = read_font();
+    const GlyphInfo h = glyph_info(font, U'H', 40.0);
+    const std::vector<Glyph> glyphs{{h.id, 0, 0}};
+    const auto draw = [&](bool faded) {
+        RenderTarget target(60, 60);
+        target.draw([&](Canvas& c) {
+            if (faded) c.push_opacity_layer(0.5f);
+            c.set_transform(Affine::translate(10, 50));
+            c.draw_glyphs(make_run({font, 0}, 40.0, kBlack, glyphs));
+            if (faded) c.pop_layer();
+        });
+        return ink_of(target, 60, 60, 0);
+    };
+    const InkBox solid = draw(false);
+    const InkBox faded = draw(true);
+    EXPECT_EQ(faded.x0, solid.x0);
+    EXPECT_EQ(faded.y1, solid.y1);
+    EXPECT_NEAR(double(faded.ink) / double(solid.ink), 0.5, 0.02);
+}
+
 TEST(RenderGlyphs, SyntheticSkewLeansTheTopToTheRight) {
     const text::FontDataRef font = read_font();
     const GlyphInfo l = glyph_info(font, U'l', 40.0);
