@@ -2,22 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "engine_core/geometry/affine.h"
 #include "engine_render/color.h"
+#include "engine_render/text/font_data.h"
 
 namespace zal::render {
 
-// Font data bytes (TrueType, OpenType or a collection), shared and never copied: the
-// address of the bytes is the font's identity for every face cache.
-using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
-
+// One face of font data (TrueType, OpenType or a collection); the data's process-unique
+// id and the face index name it in every face cache.
 struct FontRef {
-    FontBytes data;
+    text::FontDataRef data;
     std::uint32_t face_index = 0;
 };
 

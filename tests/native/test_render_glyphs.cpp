@@ -18,10 +18,10 @@ using core::geometry::Affine;
 
 constexpr const char* kHackPath = "/usr/share/fonts/truetype/hack/Hack-Regular.ttf";
 
-FontBytes read_font() {
+text::FontDataRef read_font() {
     std::ifstream in(kHackPath, std::ios::binary);
-    return std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>());
+    return text::FontData::from_owned(
+        std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 // Glyph id and metrics of one character, read with a face of the test's own.
@@ -31,11 +31,11 @@ struct GlyphInfo {
     double ascent = 0;    // ink top above the baseline
 };
 
-GlyphInfo glyph_info(const FontBytes& font, char32_t ch, double size) {
+GlyphInfo glyph_info(const text::FontDataRef& font, char32_t ch, double size) {
     FT_Library library;
     FT_Init_FreeType(&library);
     FT_Face face;
-    FT_New_Memory_Face(library, font->data(), static_cast<FT_Long>(font->size()), 0, &face);
+    FT_New_Memory_Face(library, font->bytes().data(), static_cast<FT_Long>(font->bytes().size()), 0, &face);
     GlyphInfo info;
     info.id = FT_Get_Char_Index(face, ch);
     FT_Load_Glyph(face, info.id, FT_LOAD_NO_SCALE);
@@ -88,8 +88,8 @@ InkBox ink_of(const RenderTarget& target, int width, int height, int top_limit) 
 }
 
 TEST(RenderGlyphs, InkOfAGlyphRunLiesInItsBox) {
-    const FontBytes font = read_font();
-    ASSERT_GT(font->size(), 1000u) << kHackPath;
+    const text::FontDataRef font = read_font();
+    ASSERT_GT(font->bytes().size(), 1000u) << kHackPath;
     const double size = 40.0;
     const GlyphInfo h = glyph_info(font, U'H', size);
     ASSERT_NE(h.id, 0u);
@@ -110,8 +110,29 @@ TEST(RenderGlyphs, InkOfAGlyphRunLiesInItsBox) {
     EXPECT_TRUE(near_color(target.at(box.x0 + 1, 45), {0, 0, 255, target.alpha(box.x0 + 1, 45)}, 1));
 }
 
+TEST(RenderGlyphs, GlyphsInsideAnOpacityLayerFadeOnce) {
+    const text::FontDataRef font = read_font();
+    const GlyphInfo h = glyph_info(font, U'H', 40.0);
+    const std::vector<Glyph> glyphs{{h.id, 0, 0}};
+    const auto draw = [&](bool faded) {
+        RenderTarget target(60, 60);
+        target.draw([&](Canvas& c) {
+            if (faded) c.push_opacity_layer(0.5f);
+            c.set_transform(Affine::translate(10, 50));
+            c.draw_glyphs(make_run({font, 0}, 40.0, kBlack, glyphs));
+            if (faded) c.pop_layer();
+        });
+        return ink_of(target, 60, 60, 0);
+    };
+    const InkBox solid = draw(false);
+    const InkBox faded = draw(true);
+    EXPECT_EQ(faded.x0, solid.x0);
+    EXPECT_EQ(faded.y1, solid.y1);
+    EXPECT_NEAR(double(faded.ink) / double(solid.ink), 0.5, 0.02);
+}
+
 TEST(RenderGlyphs, SyntheticSkewLeansTheTopToTheRight) {
-    const FontBytes font = read_font();
+    const text::FontDataRef font = read_font();
     const GlyphInfo l = glyph_info(font, U'l', 40.0);
     const std::vector<Glyph> glyphs{{l.id, 0, 0}};
     const auto top_centre = [&](std::optional<Affine> skew) {
@@ -130,10 +151,10 @@ TEST(RenderGlyphs, SyntheticSkewLeansTheTopToTheRight) {
 }
 
 TEST(RenderGlyphs, OneFaceIsMadePerFontDataAndBadDataIsRefused) {
-    const FontBytes font = read_font();
+    const text::FontDataRef font = read_font();
     const GlyphInfo a = glyph_info(font, U'a', 12.0);
     const std::vector<Glyph> glyphs{{a.id, 0, 0}};
-    const auto garbage = std::make_shared<const std::vector<std::uint8_t>>(100, 7);
+    const auto garbage = text::FontData::from_owned(std::vector<std::uint8_t>(100, 7));
     RenderTarget target(40, 40);
     target.draw([&](Canvas& c) {
         c.set_transform(Affine::translate(5, 30));

@@ -125,6 +125,19 @@ TEST(ShadowDrawing, FalloffAcrossTheEdgeFollowsTheGaussianIntegral) {
     }
 }
 
+TEST(ShadowDrawing, FractionalPositionsFollowTheIntegral) {
+    // Placement snaps to 1/8 pixel (a shift of at most 1/16): with a steep σ of 3 the
+    // error stays within two 8-bit steps.
+    const Rect rect{100.3, 100.65, 300.3, 200.65};
+    RenderTarget target(400, 300);
+    target.draw([&](Canvas& c) { c.fill_blurred_rounded_rect(rect, 0.0, kBlack, 3.0); });
+    for (int y = 90; y < 115; ++y) {
+        for (int x = 90; x < 115; ++x) {
+            EXPECT_NEAR(target.alpha(x, y), expected_alpha(x, y, rect, 3.0), 2) << x << "," << y;
+        }
+    }
+}
+
 TEST(ShadowDrawing, ExtentStopsWhereTheBlurFadesOut) {
     RenderTarget target(400, 300);
     target.draw([](Canvas& c) { c.fill_blurred_rounded_rect(kShadowRect, 12.0, kRed, kSigma); });

@@ -23,7 +23,7 @@ namespace {
 // What a Cairo font face keeps alive: FT_New_Memory_Face does not copy the bytes.
 struct FaceOwner {
     std::shared_ptr<void> library;
-    FontBytes bytes;
+    text::FontDataRef data;
     FT_Face face = nullptr;
 };
 
@@ -46,21 +46,20 @@ CairoFontFaces::CairoFontFaces() : library_(std::make_shared<Library>()) {
 CairoFontFaces::~CairoFontFaces() = default;
 
 cairo_font_face_t* CairoFontFaces::face(const FontRef& font) {
-    if (!font.data || font.data->empty()) {
+    if (!font.data || font.data->bytes().empty()) {
         return nullptr;
     }
-    const Key key{font.data.get(), font.face_index};
+    const Key key{font.data->id(), font.face_index};
     if (auto found = faces_.find(key); found != faces_.end()) {
-        return found->second.face.get();
+        return found->second.get();
     }
-    Slot& slot = faces_[key];
-    slot.bytes = font.data;
+    CairoFontFace& slot = faces_[key];
     if (!library_->handle) {
         return nullptr;
     }
+    const std::span<const std::uint8_t> bytes = font.data->bytes();
     FT_Face ft_face = nullptr;
-    if (FT_New_Memory_Face(library_->handle, font.data->data(),
-                           static_cast<FT_Long>(font.data->size()),
+    if (FT_New_Memory_Face(library_->handle, bytes.data(), static_cast<FT_Long>(bytes.size()),
                            static_cast<FT_Long>(font.face_index), &ft_face) != 0) {
         return nullptr;
     }
@@ -73,8 +72,8 @@ cairo_font_face_t* CairoFontFaces::face(const FontRef& font) {
         release_face_owner(owner);
         return nullptr;
     }
-    slot.face = std::move(cairo_face);
-    return slot.face.get();
+    slot = std::move(cairo_face);
+    return slot.get();
 }
 
 }  // namespace zal::render

@@ -1,5 +1,5 @@
-// Cairo font faces made from font data in memory: one FreeType face per (font bytes,
-// face index), created on first use and kept for the renderer's life.
+// Cairo font faces made from font data in memory: one FreeType face per (font data, face
+// index), created on first use and kept for the renderer's life.
 #pragma once
 
 #include <cairo.h>
@@ -30,16 +30,11 @@ public:
 
 private:
     struct Library;
-    using Key = std::pair<const std::vector<std::uint8_t>*, std::uint32_t>;
-    struct Slot {
-        // Held so the address in the key cannot be reused by other bytes.
-        FontBytes bytes;
-        // Null for data FreeType rejected.
-        CairoFontFace face;
-    };
+    // (font data id, face index); values are null for data FreeType rejected.
+    using Key = std::pair<std::uint64_t, std::uint32_t>;
 
     std::shared_ptr<Library> library_;
-    std::map<Key, Slot> faces_;
+    std::map<Key, CairoFontFace> faces_;
 };
 
 }  // namespace zal::render

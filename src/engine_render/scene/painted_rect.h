@@ -1,5 +1,6 @@
 // The surface pixels a node's own painting can touch: its box grown by its shadows,
-// under its world transform, with a 2-pixel margin, inside its clip.
+// under its world transform (a single-line text field across its whole clip), with a
+// 2-pixel margin, inside its clip.
 #pragma once
 
 #include "engine_core/geometry/rect.h"
