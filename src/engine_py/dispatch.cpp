@@ -220,10 +220,12 @@ void run_shortcuts(WindowState& window, const input::InputEvent& event) {
 void log_uncaught_exception(nb::python_error& error) {
     std::string formatted;
     try {
+        // An exception raised by the call itself (a wrong argument count) has no traceback.
+        const nb::handle traceback_or_none = error.traceback() ? error.traceback() : nb::none();
         nb::module_ traceback = nb::module_::import_("traceback");
-        nb::object lines = traceback.attr("format_exception")(error.type(), error.value(), error.traceback());
+        nb::object lines = traceback.attr("format_exception")(error.type(), error.value(), traceback_or_none);
         formatted = nb::cast<std::string>(nb::str("").attr("join")(lines));
-    } catch (nb::python_error&) {
+    } catch (const std::exception&) {
         formatted = error.what();
     }
     core::log::error(log_target, "uncaught exception in a Python callback", {{"traceback", formatted}});
@@ -253,14 +255,13 @@ void deliver(const WindowShared& shared, EventType type, NodeId target, std::opt
     if (listeners::carries_modifiers(type)) set_modifiers(*event);
 
     for (const NodeId node : path) {
+        // A node freed by an earlier listener ends the walk: what lay above it is no longer
+        // on the target's way up.
+        if (!shared.tree.borrow()->contains(node)) break;
         const std::optional<StoredCallback> listener = listener_for(shared, node, type);
         if (!listener) continue;
         std::optional<Point> local;
-        {
-            auto tree = shared.tree.borrow();
-            if (!tree->contains(node)) break;
-            if (window_point) local = tree->window_to_local(node, *window_point);
-        }
+        if (window_point) local = shared.tree.borrow()->window_to_local(node, *window_point);
         event->current = make_node_handle(node, shared);
         if (local) {
             event->x = float_object(local->x);
@@ -304,6 +305,21 @@ void route_focus(const WindowShared& shared, std::optional<NodeId> old_node, std
             ev.focus_visible = nb::bool_(visible);
         });
     }
+}
+
+void deliver_change(const WindowShared& shared, NodeId node, const std::string& old_text) {
+    std::string new_text;
+    {
+        auto tree = shared.tree.borrow();
+        const core::Node* record = tree->get(node);
+        const auto* field = record ? std::get_if<core::TextInputKind>(&record->kind) : nullptr;
+        if (!field) return;
+        new_text = field->field.text;
+    }
+    deliver(shared, EventType::change, node, std::nullopt, [&](PyEvent& ev) {
+        ev.old_value = nb::str(old_text.data(), old_text.size());
+        ev.new_value = nb::str(new_text.data(), new_text.size());
+    });
 }
 
 namespace {
@@ -356,6 +372,8 @@ void run_dispatch_outcome(WindowState& window, const input::DispatchOutcome& out
                 std::optional<Point> at;
                 if (const auto* moved = std::get_if<input::PointerMoved>(&cause)) at = Point{moved->x, moved->y};
                 route_hover(shared, o.old_node, o.new_node, at);
+            } else if constexpr (std::is_same_v<O, input::TextChanged>) {
+                deliver_change(shared, o.node, o.old_text);
             } else if constexpr (std::is_same_v<O, input::FocusChange>) {
                 route_focus(shared, o.old_node, o.new_node);
             }

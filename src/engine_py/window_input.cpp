@@ -299,8 +299,14 @@ void advance(PyWindow& self, double ms) {
         throw nb::value_error(("advance(ms): ms must be a non-negative number, got " + plain_number(ms)).c_str());
     }
     node_handles::reclaim();
-    const auto duration = std::chrono::nanoseconds(int64_t(std::llround(ms * 1e6)));
-    window.pinned_now = window.now() + std::chrono::duration_cast<Instant::duration>(duration);
+    const Instant base = window.now();
+    const double nanoseconds = ms * 1e6;
+    // A step past the clock's range parks it at its end instead of wrapping it into the past.
+    const double room = double(std::chrono::duration_cast<std::chrono::nanoseconds>(Instant::max() - base).count());
+    window.pinned_now = nanoseconds >= room - 4096.0
+                            ? Instant::max()
+                            : base + std::chrono::duration_cast<Instant::duration>(
+                                         std::chrono::nanoseconds(std::llround(nanoseconds)));
     layout_window(window);
 }
 
@@ -336,7 +342,7 @@ void bind_window_input(nb::class_<PyWindow>& window_class) {
     window_class.def("simulate", &simulate, nb::arg("event"), nb::arg("node") = nb::none(), nb::arg("fields"))
         .def("advance", &advance, nb::arg("ms"))
         .def("resize", &resize, nb::arg("width"), nb::arg("height"))
-        .def("on", &window_on, nb::arg("event"), nb::arg("handler"))
+        .def("on", &window_on, nb::arg("event"), nb::arg("handler").none())
         .def("off", &window_off, nb::arg("event"));
 }
 
