@@ -185,18 +185,30 @@ def test_children_outside_the_parent_box_are_still_hit():
     assert targets == [outside, window.root]
 
 
-def test_later_sibling_and_higher_z_index_are_on_top():
+@pytest.mark.parametrize(
+    "z_indices, on_top",
+    [
+        ((0, 0, 0), 2),
+        ((1, 0, 0), 0),
+        ((0, 0, -1), 1),
+        ((0, 2, 1), 1),
+        ((5, 5, 5), 2),
+        ((-1, 0, 0), 2),
+    ],
+)
+def test_later_sibling_and_higher_z_index_are_on_top(z_indices, on_top):
     window = make_window()
-    first = window.create("box", width=100, height=100, position="absolute", x=0, y=0)
-    second = window.create("box", width=100, height=100, position="absolute", x=50, y=0)
-    window.root.add_child(first)
-    window.root.add_child(second)
-    targets = []
-    window.root.on("click", lambda e: targets.append(e.target))
-    window.simulate("click", x=75, y=50)
-    first.set(z_index=1)
-    window.simulate("click", x=75, y=50)
-    assert targets == [second, first]
+    nodes = []
+    for index, z_index in enumerate(z_indices):
+        node = window.create("box", width=100, height=100, position="absolute", x=index * 10, y=0, z_index=z_index)
+        node.add_child(window.create("box", width=100, height=100))  # hits land in the subtree
+        window.root.add_child(node)
+        nodes.append(node)
+    currents = []
+    for node in nodes:
+        node.on("click", lambda e: (currents.append(e.current), e.stop()))
+    window.simulate("click", x=25, y=50)
+    assert currents == [nodes[on_top]]
 
 
 @pytest.mark.parametrize(

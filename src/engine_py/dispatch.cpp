@@ -75,17 +75,19 @@ std::optional<NodeId> node_or_none(const core::Tree& tree, std::optional<NodeId>
     return id && tree.contains(*id) ? id : std::nullopt;
 }
 
-// The node a raw event is aimed at, decided before the tree reacts to it.
-std::optional<NodeId> target_before(const core::Tree& tree, NodeId root, const input::InputEvent& event) {
+// The node a raw event is aimed at, decided before the tree reacts to it; `input_hit` is the
+// input hit test at the event's pointer position.
+std::optional<NodeId> target_before(const core::Tree& tree, NodeId root, const input::InputEvent& event,
+                                    std::optional<NodeId> input_hit) {
     return std::visit(
         [&](const auto& e) -> std::optional<NodeId> {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, input::PointerMoved> || std::is_same_v<E, input::PointerPressed> ||
                           std::is_same_v<E, input::PointerReleased>) {
                 if (auto captured = node_or_none(tree, tree.captured)) return captured;
-                return tree.hit_test_input(root, {e.x, e.y});
+                return input_hit;
             } else if constexpr (std::is_same_v<E, input::Wheel>) {
-                return tree.hit_test_input(root, {e.x, e.y});
+                return input_hit;
             } else if constexpr (std::is_same_v<E, input::KeyInput>) {
                 if (auto focused = node_or_none(tree, tree.focused)) return focused;
                 return root;
@@ -400,8 +402,10 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
     input::DispatchOutcome outcome;
     {
         auto tree = window.shared.tree.borrow_mut();
-        target = target_before(*tree, window.root, event);
-        outcome = tree->dispatch(window.root, event);
+        const std::optional<Point> at = input::pointer_position(event);
+        const std::optional<NodeId> input_hit = at ? tree->hit_test_input(window.root, *at) : std::nullopt;
+        target = target_before(*tree, window.root, event, input_hit);
+        outcome = tree->dispatch(window.root, event, input_hit);
     }
 
     bool deliver_raw = true;

@@ -7,6 +7,17 @@ namespace zal::core {
 
 using namespace input;
 
+namespace {
+
+// Whether the node itself (not its children) takes a hit at this local point.
+bool hits_own_box(const Node& node, geometry::Point local) {
+    if (!node.hit_testable || std::holds_alternative<TextKind>(node.kind)) return false;
+    const layout::LayoutBox& box = node.layout.rounded;
+    return local.x >= 0 && local.x < box.width && local.y >= 0 && local.y < box.height;
+}
+
+}  // namespace
+
 std::optional<Tree::Hit> Tree::hit_test_at(NodeId id, const geometry::Affine& parent_to_window,
                                            geometry::Point at) const {
     const Node* node = get(id);
@@ -14,15 +25,68 @@ std::optional<Tree::Hit> Tree::hit_test_at(NodeId id, const geometry::Affine& pa
     const layout::LayoutBox& box = node->layout.rounded;
     const geometry::Affine transform = parent_to_window * geometry::Affine::translate(box.x, box.y) *
                                        node->paint.local_transform(box.width, box.height);
-    // Children first, topmost first; the parent's bounds do not clip them.
-    std::vector<NodeId> scratch;
-    const auto children = children_in_paint_order(id, scratch);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto hit = hit_test_at(*it, transform, at)) return hit;
+    return hit_within(*node, transform, transform.inverse().apply(at), at);
+}
+
+std::optional<Tree::Hit> Tree::hit_within(const Node& node, const geometry::Affine& to_window,
+                                          geometry::Point local, geometry::Point at) const {
+    if (!node.children.empty()) {
+        // Children first, topmost first; the parent's bounds do not clip them. Most children
+        // have no z_index, so the children are first tried in reverse list order, which is then
+        // the paint order, in the same pass that notices a z_index; only then are they sorted.
+        bool needs_sorting = false;
+        std::optional<Hit> hit = hit_child_range(node.children.rbegin(), node.children.rend(), to_window, local, at,
+                                                 true, needs_sorting);
+        if (needs_sorting) {
+            std::vector<NodeId> scratch;
+            const auto children = children_in_paint_order(node.id, scratch);
+            hit = hit_child_range(children.rbegin(), children.rend(), to_window, local, at, false, needs_sorting);
+        }
+        if (hit) return hit;
     }
-    if (!node->hit_testable || std::holds_alternative<TextKind>(node->kind)) return std::nullopt;
-    const geometry::Point local = transform.inverse().apply(at);
-    if (local.x >= 0 && local.x < box.width && local.y >= 0 && local.y < box.height) return Hit{id, local};
+    if (hits_own_box(node, local)) return Hit{node.id, local};
+    return std::nullopt;
+}
+
+template <typename ChildIt>
+std::optional<Tree::Hit> Tree::hit_child_range(ChildIt first, ChildIt last, const geometry::Affine& to_window,
+                                               geometry::Point local, geometry::Point at, bool stop_at_z_index,
+                                               bool& saw_z_index) const {
+    for (ChildIt it = first; it != last; ++it) {
+        const Node* child = get(*it);
+        if (!child) continue;
+        if (stop_at_z_index && child->z_index != 0) {
+            saw_z_index = true;
+            return std::nullopt;
+        }
+        if (!child->visible) continue;
+        std::optional<Hit> hit;
+        const PaintProperties& paint = child->paint;
+        if (paint.scale.current() != 1.0 || paint.rotation_deg.current() != 0.0) {
+            hit = hit_test_at(*it, to_window, at);
+        } else {
+            // A child that is only shifted maps the point by subtraction: no inverse per node,
+            // which is what keeps hit testing of wide trees cheap.
+            const layout::LayoutBox& box = child->layout.rounded;
+            const double dx = box.x + paint.translate_x.current(), dy = box.y + paint.translate_y.current();
+            const geometry::Point child_local{local.x - dx, local.y - dy};
+            if (child->children.empty()) {
+                if (hits_own_box(*child, child_local)) hit = Hit{child->id, child_local};
+            } else {
+                hit = hit_within(*child, to_window * geometry::Affine::translate(dx, dy), child_local, at);
+            }
+        }
+        if (!hit) continue;
+        // The hit stands only if no child still to come reorders the paint order.
+        if (stop_at_z_index && std::any_of(std::next(it), last, [&](NodeId id) {
+                const Node* rest = get(id);
+                return rest && rest->z_index != 0;
+            })) {
+            saw_z_index = true;
+            return std::nullopt;
+        }
+        return hit;
+    }
     return std::nullopt;
 }
 
@@ -77,13 +141,18 @@ DispatchOutcome focus_outcome(const std::optional<Tree::FocusMove>& move) {
 }  // namespace
 
 DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event) {
+    const std::optional<geometry::Point> at = pointer_position(event);
+    return dispatch(root, event, at ? hit_test_input(root, *at) : std::nullopt);
+}
+
+DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event, std::optional<NodeId> input_hit) {
     needs_redraw = true;
     return std::visit(
         [&](const auto& e) -> DispatchOutcome {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, PointerMoved>) {
                 const std::optional<NodeId> old = hovered;
-                update_hover(root, {e.x, e.y});
+                hovered = input_hit;
                 drag_scrollbar_thumb({e.x, e.y});
                 if (old != hovered) return Hover{old, hovered};
                 return NoOutcome{};
@@ -101,7 +170,7 @@ DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event) {
                     pressed.reset();
                     return NoOutcome{};
                 }
-                const std::optional<NodeId> target = hit_test_input(root, at);
+                const std::optional<NodeId> target = input_hit;
                 if (e.button == button::primary && target) {
                     for (const Node* walk = get(*target); walk; walk = walk->parent ? get(*walk->parent) : nullptr) {
                         if (grab_scrollbar_thumb(walk->id, at)) {
@@ -131,7 +200,7 @@ DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event) {
                 if (!to_focus) return NoOutcome{};
                 return focus_outcome(set_focus_to(*to_focus));
             } else if constexpr (std::is_same_v<E, PointerReleased>) {
-                const std::optional<NodeId> hit = hit_test_input(root, {e.x, e.y});
+                const std::optional<NodeId> hit = input_hit;
                 DispatchOutcome outcome = NoOutcome{};
                 if (pressed && pressed->button == e.button && hit == pressed->node) {
                     if (e.button == button::primary) outcome = Click{pressed->node};
@@ -166,7 +235,7 @@ DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event) {
             } else if constexpr (std::is_same_v<E, Wheel>) {
                 const double scale = e.unit == WheelUnit::lines ? pixels_per_line : 1.0;
                 const double dx = -e.delta_x * scale, dy = -e.delta_y * scale;
-                for (auto walk = hit_test_input(root, {e.x, e.y}); walk; walk = get(*walk)->parent) {
+                for (auto walk = input_hit; walk; walk = get(*walk)->parent) {
                     if (scroll_by_wheel(*walk, dx, dy)) break;
                 }
                 return NoOutcome{};

@@ -50,13 +50,6 @@ NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties pa
     return id;
 }
 
-const Node* Tree::get(NodeId id) const {
-    if (id.slot >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[id.slot];
-    if (slot.version != id.version || !slot.node) return nullptr;
-    return &*slot.node;
-}
-
 Node* Tree::get_mut(NodeId id) {
     needs_redraw = true;
     return const_cast<Node*>(std::as_const(*this).get(id));

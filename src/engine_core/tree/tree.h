@@ -31,7 +31,13 @@ public:
     // Creates a detached node (no parent, not collectible).
     NodeId insert(NodeKind kind, layout::LayoutStyle style, PaintProperties paint);
 
-    const Node* get(NodeId id) const;
+    // Inline: every hit test and tree walk looks nodes up by id.
+    const Node* get(NodeId id) const {
+        if (id.slot >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.slot];
+        if (slot.version != id.version || !slot.node) return nullptr;
+        return &*slot.node;
+    }
     // Handing out a mutable record counts as a change, even for a missing id.
     Node* get_mut(NodeId id);
     bool contains(NodeId id) const { return get(id) != nullptr; }
@@ -111,6 +117,9 @@ public:
     std::optional<NodeId> cancel_press();
     input::DispatchOutcome activate(NodeId node) const;
     input::DispatchOutcome dispatch(NodeId root, const input::InputEvent& event);
+    // The same, with the input hit test at the event's pointer position already made (by
+    // the caller that aimed the event), so that it runs once per event.
+    input::DispatchOutcome dispatch(NodeId root, const input::InputEvent& event, std::optional<NodeId> input_hit);
 
     // Layers (tree/layers.cpp).
     bool hits_layer_or_anchor(const std::pair<NodeId, OverlayMeta>& layer, geometry::Point at) const;
@@ -158,6 +167,16 @@ private:
     };
 
     Node& expect(NodeId id, const char* fault_message);
+    // The hit test below a visible node, given its local-to-window transform and the point in
+    // its local space.
+    std::optional<Hit> hit_within(const Node& node, const geometry::Affine& to_window, geometry::Point local,
+                                  geometry::Point at) const;
+    // Tries children in the given order; with `stop_at_z_index`, gives up (setting
+    // `saw_z_index`) as soon as a child with a z_index shows the order is not the paint order.
+    template <typename ChildIt>
+    std::optional<Hit> hit_child_range(ChildIt first, ChildIt last, const geometry::Affine& to_window,
+                                       geometry::Point local, geometry::Point at, bool stop_at_z_index,
+                                       bool& saw_z_index) const;
     friend class TreeLayoutHost;
     // Drops the layout results of the node and its ancestors after its style or children changed.
     void mark_layout_dirty(NodeId id);
