@@ -82,7 +82,7 @@ def test_capture_routes_moves_and_release_to_the_capturing_node_until_pointer_up
     assert ("click", "a1") not in log and ("click", "b") not in log  # released off the pressed node
     log.clear()
     window.simulate("pointer_move", x=150, y=50)  # capture is over
-    assert log == [("pointer_move", "b")] or ("pointer_move", "a1") not in log
+    assert log == [("pointer_move", "b")]
 
 
 def test_release_pointer_only_by_the_holder(row):

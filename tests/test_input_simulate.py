@@ -215,8 +215,9 @@ def test_resize_then_advance_lays_out_without_resize_event():
     assert sizes == []
     window.simulate("resize", width=640.5, height=300)
     assert sizes == [(640.5, 300.0, "resize", None)]
-    assert (window.root.get("layout_width"), window.root.get("layout_height")) == (640.5, 300.0) or \
-        window.root.get("layout_width") in (640.0, 641.0)
+    window.simulate("resize", width=640, height=300)
+    assert (window.root.get("layout_width"), window.root.get("layout_height")) == (640.0, 300.0)
+    assert sizes[-1] == (640.0, 300.0, "resize", None)
 
 
 @pytest.mark.parametrize("args", [(-1, 10), (10, 2**32), (1.5, 10), ("800", 600)])
@@ -225,7 +226,7 @@ def test_resize_argument_conversion(args):
         zal.Window().resize(*args)
 
 
-def test_resize_listener_cancel_raises_and_is_logged_not_propagated(scene, capfd):
+def test_cancel_on_resize_raises_the_exact_message(scene):
     window, _, _ = scene
     errors = []
 
@@ -238,6 +239,8 @@ def test_resize_listener_cancel_raises_and_is_logged_not_propagated(scene, capfd
     window.on("resize", cancel)
     window.simulate("resize", width=10, height=10)
     assert errors == ["`resize` can't be cancelled -- only `close_requested` can"]
+    window.on("resize", lambda e: e.cancel())  # uncaught in the listener: logged, not raised
+    window.simulate("resize", width=20, height=10)
 
 
 def test_close_requested_can_be_cancelled_and_window_stays_usable(scene):
