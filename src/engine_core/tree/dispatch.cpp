@@ -11,9 +11,10 @@ namespace {
 
 // Whether the node itself (not its children) takes a hit at this local point.
 bool hits_own_box(const Node& node, geometry::Point local) {
-    if (!node.hit_testable || std::holds_alternative<TextKind>(node.kind)) return false;
+    // The box first: most nodes a hit test visits miss, and the kind lies elsewhere in the record.
     const layout::LayoutBox& box = node.layout.rounded;
-    return local.x >= 0 && local.x < box.width && local.y >= 0 && local.y < box.height;
+    if (!(local.x >= 0 && local.x < box.width && local.y >= 0 && local.y < box.height)) return false;
+    return node.hit_testable && !std::holds_alternative<TextKind>(node.kind);
 }
 
 }  // namespace
@@ -53,8 +54,7 @@ std::optional<Tree::Hit> Tree::hit_child_range(ChildIt first, ChildIt last, cons
                                                geometry::Point local, geometry::Point at, bool stop_at_z_index,
                                                bool& saw_z_index) const {
     for (ChildIt it = first; it != last; ++it) {
-        const Node* child = get(*it);
-        if (!child) continue;
+        const Node* child = child_of_live_node(*it);
         if (stop_at_z_index && child->z_index != 0) {
             saw_z_index = true;
             return std::nullopt;

@@ -171,6 +171,8 @@ private:
     // its local space.
     std::optional<Hit> hit_within(const Node& node, const geometry::Affine& to_window, geometry::Point local,
                                   geometry::Point at) const;
+    // A child listed by a live node is live itself, so its slot needs no version check.
+    const Node* child_of_live_node(NodeId child) const { return &*slots_[child.slot].node; }
     // Tries children in the given order; with `stop_at_z_index`, gives up (setting
     // `saw_z_index`) as soon as a child with a z_index shows the order is not the paint order.
     template <typename ChildIt>
