@@ -53,7 +53,14 @@ template <typename ChildIt>
 std::optional<Tree::Hit> Tree::hit_child_range(ChildIt first, ChildIt last, const geometry::Affine& to_window,
                                                geometry::Point local, geometry::Point at, bool stop_at_z_index,
                                                bool& saw_z_index) const {
+    // Node records are large and a wide parent's children are visited in one sweep: ask for
+    // the fields a visit reads a few siblings ahead, so the memory loads overlap.
+    constexpr ptrdiff_t prefetch_distance = 8;
+    for (ChildIt ahead = first; ahead != last && ahead - first < prefetch_distance; ++ahead) {
+        prefetch_hit_fields(*ahead);
+    }
     for (ChildIt it = first; it != last; ++it) {
+        if (last - it > prefetch_distance) prefetch_hit_fields(*(it + prefetch_distance));
         const Node* child = child_of_live_node(*it);
         if (stop_at_z_index && child->z_index != 0) {
             saw_z_index = true;

@@ -173,6 +173,17 @@ private:
                                   geometry::Point at) const;
     // A child listed by a live node is live itself, so its slot needs no version check.
     const Node* child_of_live_node(NodeId child) const { return &*slots_[child.slot].node; }
+    // Asks the memory system for what a hit test reads of a child; loads nothing itself.
+    void prefetch_hit_fields([[maybe_unused]] NodeId child) const {
+#if defined(__GNUC__) || defined(__clang__)
+        const Node* node = child_of_live_node(child);
+        __builtin_prefetch(&node->paint.translate_x);
+        __builtin_prefetch(&node->paint.scale);
+        __builtin_prefetch(&node->children);
+        __builtin_prefetch(&node->layout.rounded);
+        __builtin_prefetch(&node->z_index);
+#endif
+    }
     // Tries children in the given order; with `stop_at_z_index`, gives up (setting
     // `saw_z_index`) as soon as a child with a z_index shows the order is not the paint order.
     template <typename ChildIt>
