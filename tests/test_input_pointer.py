@@ -267,3 +267,47 @@ def test_pointer_cancel_and_wheel_reach_listeners(row):
     window.simulate("wheel", node=b, x=1, y=2, delta_x=-5, delta_y=0)
     window.simulate("wheel", node=b, delta_y=40, shift=True)  # shift turns it horizontal
     assert wheels == [(0.0, 30.0, 50.0, 50.0, False), (-5.0, 0.0, 1.0, 2.0, False), (40.0, 0.0, 50.0, 50.0, True)]
+
+
+@pytest.mark.parametrize(
+    "change, point, hit_before, hit_after",
+    [
+        (dict(x=200), (150, 100), True, False),
+        (dict(visible=False), (150, 100), True, False),
+        (dict(hit_testable=False), (150, 100), True, False),
+        (dict(translate_y=50), (150, 100), True, False),
+        (dict(width=20), (150, 100), True, False),
+        # The 200x20 box centred on (100, 100) turned upright covers x 90..110, y 0..200.
+        (dict(rotation_deg=90), (100, 60), False, True),
+        # Tripled about its centre it covers y 70..130.
+        (dict(scale=3.0), (100, 75), False, True),
+    ],
+)
+def test_hits_follow_changes_between_events(change, point, hit_before, hit_after):
+    window = make_window()
+    node = window.create("box", width=200, height=20, position="absolute", x=0, y=90)
+    window.root.add_child(node)
+    hits = []
+    window.root.on("pointer_down", lambda e: hits.append(e.target == node))
+    x, y = point
+    window.simulate("pointer_down", x=x, y=y)
+    node.set(**change)
+    window.simulate("pointer_down", x=x, y=y)
+    assert hits == [hit_before, hit_after]
+
+
+def test_hits_follow_structure_and_window_size():
+    window = make_window()
+    half = window.create("box", width="50%", height=50)
+    window.root.add_child(half)
+    targets = []
+    window.root.on("pointer_down", lambda e: targets.append(e.target))
+    window.simulate("pointer_down", x=250, y=10)
+    window.resize(600, 300)
+    window.simulate("pointer_down", x=250, y=10)
+    added = window.create("box", width=10, height=10, position="absolute", x=245, y=5)
+    half.add_child(added)
+    window.simulate("pointer_down", x=250, y=10)
+    added.destroy()
+    window.simulate("pointer_down", x=250, y=10)
+    assert targets == [window.root, half, added, half]

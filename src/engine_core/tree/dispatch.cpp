@@ -31,70 +31,94 @@ std::optional<Tree::Hit> Tree::hit_test_at(NodeId id, const geometry::Affine& pa
 
 std::optional<Tree::Hit> Tree::hit_within(const Node& node, const geometry::Affine& to_window,
                                           geometry::Point local, geometry::Point at) const {
+    const std::vector<HitExtent>& extents = hit_extents();
     if (!node.children.empty()) {
-        // Children first, topmost first; the parent's bounds do not clip them. Most children
-        // have no z_index, so the children are first tried in reverse list order, which is then
-        // the paint order, in the same pass that notices a z_index; only then are they sorted.
-        bool needs_sorting = false;
-        std::optional<Hit> hit = hit_child_range(node.children.rbegin(), node.children.rend(), to_window, local, at,
-                                                 true, needs_sorting);
-        if (needs_sorting) {
-            std::vector<NodeId> scratch;
-            const auto children = children_in_paint_order(node.id, scratch);
-            hit = hit_child_range(children.rbegin(), children.rend(), to_window, local, at, false, needs_sorting);
+        // Children first, topmost first; the parent's bounds do not clip them.
+        std::vector<NodeId> scratch;
+        const std::span<const NodeId> children = extents[node.id.slot].children_have_z_index
+                                                     ? children_in_paint_order(node.id, scratch)
+                                                     : std::span<const NodeId>(node.children);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (!extents[it->slot].contains(local)) continue;
+            const Node* child = get(*it);
+            if (!child || !child->visible) continue;
+            const PaintProperties& paint = child->paint;
+            if (paint.scale.current() != 1.0 || paint.rotation_deg.current() != 0.0) {
+                if (auto hit = hit_test_at(*it, to_window, at)) return hit;
+                continue;
+            }
+            // A child that is only shifted maps the point by subtraction: no inverse per node.
+            const layout::LayoutBox& box = child->layout.rounded;
+            const double dx = box.x + paint.translate_x.current(), dy = box.y + paint.translate_y.current();
+            const geometry::Affine child_to_window = to_window * geometry::Affine::translate(dx, dy);
+            if (auto hit = hit_within(*child, child_to_window, {local.x - dx, local.y - dy}, at)) return hit;
         }
-        if (hit) return hit;
     }
     if (hits_own_box(node, local)) return Hit{node.id, local};
     return std::nullopt;
 }
 
-template <typename ChildIt>
-std::optional<Tree::Hit> Tree::hit_child_range(ChildIt first, ChildIt last, const geometry::Affine& to_window,
-                                               geometry::Point local, geometry::Point at, bool stop_at_z_index,
-                                               bool& saw_z_index) const {
-    // Node records are large and a wide parent's children are visited in one sweep: ask for
-    // the fields a visit reads a few siblings ahead, so the memory loads overlap.
-    constexpr ptrdiff_t prefetch_distance = 8;
-    for (ChildIt ahead = first; ahead != last && ahead - first < prefetch_distance; ++ahead) {
-        prefetch_hit_fields(*ahead);
-    }
-    for (ChildIt it = first; it != last; ++it) {
-        if (last - it > prefetch_distance) prefetch_hit_fields(*(it + prefetch_distance));
-        const Node* child = child_of_live_node(*it);
-        if (stop_at_z_index && child->z_index != 0) {
-            saw_z_index = true;
-            return std::nullopt;
-        }
-        if (!child->visible) continue;
-        std::optional<Hit> hit;
-        const PaintProperties& paint = child->paint;
-        if (paint.scale.current() != 1.0 || paint.rotation_deg.current() != 0.0) {
-            hit = hit_test_at(*it, to_window, at);
+Tree::HitExtent Tree::extent_of(const Node& node, const std::vector<HitExtent>& extents) const {
+    HitExtent extent;
+    if (!node.visible) return extent;
+    const layout::LayoutBox& box = node.layout.rounded;
+    // The bounds in the node's own space: its box, when it can be hit, and its children.
+    // (A custom hit shape that reaches past the box has to be included here too.)
+    double min_x = 0.0, min_y = 0.0, max_x = -1.0, max_y = -1.0;
+    const auto include = [&](double x0, double y0, double x1, double y1) {
+        if (max_x < min_x) {
+            min_x = x0, min_y = y0, max_x = x1, max_y = y1;
         } else {
-            // A child that is only shifted maps the point by subtraction: no inverse per node,
-            // which is what keeps hit testing of wide trees cheap.
-            const layout::LayoutBox& box = child->layout.rounded;
-            const double dx = box.x + paint.translate_x.current(), dy = box.y + paint.translate_y.current();
-            const geometry::Point child_local{local.x - dx, local.y - dy};
-            if (child->children.empty()) {
-                if (hits_own_box(*child, child_local)) hit = Hit{child->id, child_local};
-            } else {
-                hit = hit_within(*child, to_window * geometry::Affine::translate(dx, dy), child_local, at);
-            }
+            min_x = std::min(min_x, x0), min_y = std::min(min_y, y0);
+            max_x = std::max(max_x, x1), max_y = std::max(max_y, y1);
         }
-        if (!hit) continue;
-        // The hit stands only if no child still to come reorders the paint order.
-        if (stop_at_z_index && std::any_of(std::next(it), last, [&](NodeId id) {
-                const Node* rest = get(id);
-                return rest && rest->z_index != 0;
-            })) {
-            saw_z_index = true;
-            return std::nullopt;
-        }
-        return hit;
+    };
+    if (node.hit_testable && !std::holds_alternative<TextKind>(node.kind) && box.width > 0 && box.height > 0) {
+        include(0.0, 0.0, box.width, box.height);
     }
-    return std::nullopt;
+    for (const NodeId child : node.children) {
+        const HitExtent& inner = extents[child.slot];
+        if (inner.max_x >= inner.min_x) include(inner.min_x, inner.min_y, inner.max_x, inner.max_y);
+        if (const Node* record = get(child); record && record->z_index != 0) extent.children_have_z_index = true;
+    }
+    if (max_x < min_x) return extent;
+    const geometry::Affine to_parent =
+        geometry::Affine::translate(box.x, box.y) * node.paint.local_transform(box.width, box.height);
+    bool first = true;
+    for (const geometry::Point corner : {geometry::Point{min_x, min_y}, geometry::Point{max_x, min_y},
+                                         geometry::Point{min_x, max_y}, geometry::Point{max_x, max_y}}) {
+        const geometry::Point p = to_parent.apply(corner);
+        extent.min_x = first ? p.x : std::min(extent.min_x, p.x);
+        extent.min_y = first ? p.y : std::min(extent.min_y, p.y);
+        extent.max_x = first ? p.x : std::max(extent.max_x, p.x);
+        extent.max_y = first ? p.y : std::max(extent.max_y, p.y);
+        first = false;
+    }
+    return extent;
+}
+
+const std::vector<Tree::HitExtent>& Tree::hit_extents() const {
+    if (extents_generation_ == generation_) return extents_;
+    extents_.assign(slots_.size(), HitExtent{});
+    // Children before parents, from every top of the arena, without recursion.
+    std::vector<std::pair<NodeId, size_t>> stack;
+    for (const Slot& slot : slots_) {
+        if (!slot.node || slot.node->parent) continue;
+        stack.emplace_back(slot.node->id, 0);
+        while (!stack.empty()) {
+            auto& [id, next_child] = stack.back();
+            const Node& node = *get(id);
+            if (next_child < node.children.size()) {
+                const NodeId child = node.children[next_child++];
+                stack.emplace_back(child, 0);
+                continue;
+            }
+            extents_[id.slot] = extent_of(node, extents_);
+            stack.pop_back();
+        }
+    }
+    extents_generation_ = generation_;
+    return extents_;
 }
 
 std::optional<NodeId> Tree::hit_test(NodeId root, geometry::Point at) const {

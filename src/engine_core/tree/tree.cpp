@@ -24,6 +24,7 @@ std::vector<NodeId>::iterator position_of(std::vector<NodeId>& siblings, NodeId 
 
 NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties paint) {
     needs_redraw = true;
+    note_change();
     if (std::holds_alternative<ScrollViewKind>(kind)) ++scroll_view_count;
     if (std::holds_alternative<VirtualListKind>(kind)) ++virtual_list_count;
 
@@ -52,10 +53,12 @@ NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties pa
 
 Node* Tree::get_mut(NodeId id) {
     needs_redraw = true;
+    note_change();
     return const_cast<Node*>(std::as_const(*this).get(id));
 }
 
 Node& Tree::expect(NodeId id, const char* fault_message) {
+    note_change();
     Node* node = const_cast<Node*>(std::as_const(*this).get(id));
     if (!node) log::internal_fault(fault_message);
     return *node;
@@ -167,6 +170,7 @@ std::vector<NodeId> Tree::gather_subtree(NodeId node) const {
 bool Tree::remove(NodeId node) { return !destroy(node).empty(); }
 
 void Tree::free_one(NodeId id) {
+    note_change();
     Slot& slot = slots_[id.slot];
     if (std::holds_alternative<ScrollViewKind>(slot.node->kind)) --scroll_view_count;
     if (std::holds_alternative<VirtualListKind>(slot.node->kind)) --virtual_list_count;

@@ -171,30 +171,33 @@ private:
     // its local space.
     std::optional<Hit> hit_within(const Node& node, const geometry::Affine& to_window, geometry::Point local,
                                   geometry::Point at) const;
-    // A child listed by a live node is live itself, so its slot needs no version check.
-    const Node* child_of_live_node(NodeId child) const { return &*slots_[child.slot].node; }
-    // Asks the memory system for what a hit test reads of a child; loads nothing itself.
-    void prefetch_hit_fields([[maybe_unused]] NodeId child) const {
-#if defined(__GNUC__) || defined(__clang__)
-        const Node* node = child_of_live_node(child);
-        __builtin_prefetch(&node->paint.translate_x);
-        __builtin_prefetch(&node->paint.scale);
-        __builtin_prefetch(&node->children);
-        __builtin_prefetch(&node->layout.rounded);
-        __builtin_prefetch(&node->z_index);
-#endif
-    }
-    // Tries children in the given order; with `stop_at_z_index`, gives up (setting
-    // `saw_z_index`) as soon as a child with a z_index shows the order is not the paint order.
-    template <typename ChildIt>
-    std::optional<Hit> hit_child_range(ChildIt first, ChildIt last, const geometry::Affine& to_window,
-                                       geometry::Point local, geometry::Point at, bool stop_at_z_index,
-                                       bool& saw_z_index) const;
+    // Where a node's subtree can take hits, in its parent's space: the bounds of its own box
+    // and of its children's extents, through its transform. Hit tests skip a child whose
+    // extent misses the point, so a hit costs about the depth of the tree, not its size.
+    struct HitExtent {
+        double min_x = 0.0, min_y = 0.0, max_x = -1.0, max_y = -1.0;  // empty while max < min
+        bool children_have_z_index = false;
+        bool contains(geometry::Point p) const {
+            // Widened a little: the exact test follows, this one only has to never miss.
+            constexpr double slack = 1e-6;
+            return p.x >= min_x - slack && p.x <= max_x + slack && p.y >= min_y - slack && p.y <= max_y + slack;
+        }
+    };
+    // The extents by slot, rebuilt when anything changed since they were made.
+    const std::vector<HitExtent>& hit_extents() const;
+    HitExtent extent_of(const Node& node, const std::vector<HitExtent>& extents) const;
+    // Every mutable access to a record counts as a change that hit extents must see.
+    void note_change() { ++generation_; }
     friend class TreeLayoutHost;
     // Drops the layout results of the node and its ancestors after its style or children changed.
     void mark_layout_dirty(NodeId id);
     // The record of a live node, without counting as a change.
-    Node* node_at(NodeId id) { return const_cast<Node*>(std::as_const(*this).get(id)); }
+    Node* node_at(NodeId id) {
+        note_change();
+        return const_cast<Node*>(std::as_const(*this).get(id));
+    }
+    // The layout engine's access: its runs are accounted for by compute_layout.
+    Node* layout_record(NodeId id) { return const_cast<Node*>(std::as_const(*this).get(id)); }
     // Layout post-passes, each run only when the tree holds what it adjusts.
     bool place_scroll_content();
     bool place_virtual_list_rows();
@@ -203,6 +206,10 @@ private:
     std::vector<NodeId> gather_subtree(NodeId node) const;
 
     std::vector<Slot> slots_;
+    uint64_t generation_ = 0;
+    mutable uint64_t extents_generation_ = UINT64_MAX;
+    mutable std::vector<HitExtent> extents_;
+    std::optional<layout::Size<layout::AvailableSpace>> last_available_;
     std::vector<uint32_t> free_slots_;
     size_t live_count_ = 0;
 };
