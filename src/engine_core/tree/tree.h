@@ -191,7 +191,7 @@ private:
     friend class TreeLayoutHost;
     // Drops the layout results of the node and its ancestors after its style or children changed.
     void mark_layout_dirty(NodeId id);
-    // The record of a live node, without counting as a change.
+    // The record of a live node, without asking for a redraw; hit extents still see the change.
     Node* node_at(NodeId id) {
         note_change();
         return const_cast<Node*>(std::as_const(*this).get(id));
