@@ -1,6 +1,7 @@
 #include "engine_core/input.h"
 
 #include <array>
+#include <type_traits>
 
 namespace zal::core::input {
 namespace {
@@ -29,6 +30,20 @@ std::optional<NamedKey> named_key_from_name(std::string_view name) {
         if (key_names[i] == name) return NamedKey(i);
     }
     return std::nullopt;
+}
+
+std::optional<geometry::Point> pointer_position(const InputEvent& event) {
+    return std::visit(
+        [](const auto& e) -> std::optional<geometry::Point> {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, PointerMoved> || std::is_same_v<E, PointerPressed> ||
+                          std::is_same_v<E, PointerReleased> || std::is_same_v<E, Wheel>) {
+                return geometry::Point{e.x, e.y};
+            } else {
+                return std::nullopt;
+            }
+        },
+        event);
 }
 
 }  // namespace zal::core::input

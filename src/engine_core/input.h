@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine_core/geometry/affine.h"
 #include "engine_core/node_id.h"
 
 namespace zal::core::input {
@@ -78,6 +79,9 @@ struct SecondaryClick { NodeId node; };
 struct Hover { std::optional<NodeId> old_node, new_node; };
 struct TextChanged { std::string old_text; NodeId node; };
 struct FocusChange { std::optional<NodeId> old_node, new_node; };
+
+// The window position of a pointer or wheel event; none for the others.
+std::optional<geometry::Point> pointer_position(const InputEvent& event);
 
 using DispatchOutcome = std::variant<NoOutcome, Click, SecondaryClick, Hover, TextChanged, FocusChange>;
 

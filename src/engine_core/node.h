@@ -47,6 +47,11 @@ enum class WindowRegion : uint8_t { drag, none };
 
 enum class LiveRegion : uint8_t { off, polite, assertive };
 
+// The accessibility actions a node can offer, in the adapter's order.
+enum class AccessAction : uint8_t {
+    click, focus, blur, collapse, expand, decrement, increment, scroll_into_view, set_value
+};
+
 struct AccessNodeData {
     std::optional<double> value_min, value_max, value_step;
     std::optional<uint32_t> level;

@@ -75,17 +75,19 @@ std::optional<NodeId> node_or_none(const core::Tree& tree, std::optional<NodeId>
     return id && tree.contains(*id) ? id : std::nullopt;
 }
 
-// The node a raw event is aimed at, decided before the tree reacts to it.
-std::optional<NodeId> target_before(const core::Tree& tree, NodeId root, const input::InputEvent& event) {
+// The node a raw event is aimed at, decided before the tree reacts to it; `input_hit` is the
+// input hit test at the event's pointer position.
+std::optional<NodeId> target_before(const core::Tree& tree, NodeId root, const input::InputEvent& event,
+                                    std::optional<NodeId> input_hit) {
     return std::visit(
         [&](const auto& e) -> std::optional<NodeId> {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, input::PointerMoved> || std::is_same_v<E, input::PointerPressed> ||
                           std::is_same_v<E, input::PointerReleased>) {
                 if (auto captured = node_or_none(tree, tree.captured)) return captured;
-                return tree.hit_test_input(root, {e.x, e.y});
+                return input_hit;
             } else if constexpr (std::is_same_v<E, input::Wheel>) {
-                return tree.hit_test_input(root, {e.x, e.y});
+                return input_hit;
             } else if constexpr (std::is_same_v<E, input::KeyInput>) {
                 if (auto focused = node_or_none(tree, tree.focused)) return focused;
                 return root;
@@ -230,10 +232,12 @@ bool is_drag_point(const WindowState& window, Point at) {
 void log_uncaught_exception(nb::python_error& error) {
     std::string formatted;
     try {
+        // An exception raised by the call itself (a wrong argument count) has no traceback.
+        const nb::handle traceback_or_none = error.traceback() ? error.traceback() : nb::none();
         nb::module_ traceback = nb::module_::import_("traceback");
-        nb::object lines = traceback.attr("format_exception")(error.type(), error.value(), error.traceback());
+        nb::object lines = traceback.attr("format_exception")(error.type(), error.value(), traceback_or_none);
         formatted = nb::cast<std::string>(nb::str("").attr("join")(lines));
-    } catch (nb::python_error&) {
+    } catch (const std::exception&) {
         formatted = error.what();
     }
     core::log::error(log_target, "uncaught exception in a Python callback", {{"traceback", formatted}});
@@ -263,14 +267,13 @@ void deliver(const WindowShared& shared, EventType type, NodeId target, std::opt
     if (listeners::carries_modifiers(type)) set_modifiers(*event);
 
     for (const NodeId node : path) {
+        // A node freed by an earlier listener ends the walk: what lay above it is no longer
+        // on the target's way up.
+        if (!shared.tree.borrow()->contains(node)) break;
         const std::optional<StoredCallback> listener = listener_for(shared, node, type);
         if (!listener) continue;
         std::optional<Point> local;
-        {
-            auto tree = shared.tree.borrow();
-            if (!tree->contains(node)) break;
-            if (window_point) local = tree->window_to_local(node, *window_point);
-        }
+        if (window_point) local = shared.tree.borrow()->window_to_local(node, *window_point);
         event->current = make_node_handle(node, shared);
         if (local) {
             event->x = float_object(local->x);
@@ -314,6 +317,21 @@ void route_focus(const WindowShared& shared, std::optional<NodeId> old_node, std
             ev.focus_visible = nb::bool_(visible);
         });
     }
+}
+
+void deliver_change(const WindowShared& shared, NodeId node, const std::string& old_text) {
+    std::string new_text;
+    {
+        auto tree = shared.tree.borrow();
+        const core::Node* record = tree->get(node);
+        const auto* field = record ? std::get_if<core::TextInputKind>(&record->kind) : nullptr;
+        if (!field) return;
+        new_text = field->field.text;
+    }
+    deliver(shared, EventType::change, node, std::nullopt, [&](PyEvent& ev) {
+        ev.old_value = nb::str(old_text.data(), old_text.size());
+        ev.new_value = nb::str(new_text.data(), new_text.size());
+    });
 }
 
 namespace {
@@ -366,6 +384,8 @@ void run_dispatch_outcome(WindowState& window, const input::DispatchOutcome& out
                 std::optional<Point> at;
                 if (const auto* moved = std::get_if<input::PointerMoved>(&cause)) at = Point{moved->x, moved->y};
                 route_hover(shared, o.old_node, o.new_node, at);
+            } else if constexpr (std::is_same_v<O, input::TextChanged>) {
+                deliver_change(shared, o.node, o.old_text);
             } else if constexpr (std::is_same_v<O, input::FocusChange>) {
                 route_focus(shared, o.old_node, o.new_node);
             }
@@ -392,8 +412,10 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
     input::DispatchOutcome outcome;
     {
         auto tree = window.shared.tree.borrow_mut();
-        target = target_before(*tree, window.root, event);
-        outcome = tree->dispatch(window.root, event);
+        const std::optional<Point> at = input::pointer_position(event);
+        const std::optional<NodeId> input_hit = at ? tree->hit_test_input(window.root, *at) : std::nullopt;
+        target = target_before(*tree, window.root, event, input_hit);
+        outcome = tree->dispatch(window.root, event, input_hit);
     }
 
     bool deliver_raw = true;

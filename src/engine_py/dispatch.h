@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <nanobind/nanobind.h>
 
@@ -29,6 +30,8 @@ bool deliver_window(WindowState& window, listeners::WindowEventType type, const 
 
 void run_dispatch_outcome(WindowState& window, const core::input::DispatchOutcome& outcome,
                           const core::input::InputEvent& cause);
+// `change` to a text input, with the text before the edit and its current text.
+void deliver_change(const WindowShared& shared, core::NodeId node, const std::string& old_text);
 void route_focus(const WindowShared& shared, std::optional<core::NodeId> old_node, std::optional<core::NodeId> new_node);
 
 // Whether a primary press at the window point would move the window (a drag region).

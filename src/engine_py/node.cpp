@@ -65,10 +65,19 @@ bool is_window_root(const core::Tree& tree, NodeId id) {
     return node && std::holds_alternative<core::ContainerKind>(node->kind);
 }
 
+// The window root lays out at the window's size and is never collectible: it cannot go
+// under another node (a detached one would otherwise take it along when freed).
+void check_not_window_root(const NodeState& child) {
+    if (is_window_root(*child.shared.tree.borrow(), child.id)) {
+        throw nb::value_error("the window root cannot be added to another node");
+    }
+}
+
 void add_child(PyNode& self, PyNode& child) {
     NodeState& parent = state_of(self);
     NodeState& moving = state_of(child);
     parent.check_pair(moving);
+    check_not_window_root(moving);
     if (!parent.shared.tree.borrow_mut()->try_add_child(parent.id, moving.id)) {
         raise(EngineError::cycle_rejected);
     }
@@ -78,6 +87,7 @@ void insert_child(PyNode& self, size_t index, PyNode& child) {
     NodeState& parent = state_of(self);
     NodeState& moving = state_of(child);
     parent.check_pair(moving);
+    check_not_window_root(moving);
     auto tree = parent.shared.tree.borrow_mut();
     const auto siblings = tree->content_children(parent.id);
     const bool already_child = std::find(siblings.begin(), siblings.end(), moving.id) != siblings.end();

@@ -61,7 +61,7 @@ void release_pointer(PyNode& self) {
 }  // namespace
 
 void bind_node_events(nb::class_<PyNode>& node_class) {
-    node_class.def("on", &on, nb::arg("event"), nb::arg("handler"))
+    node_class.def("on", &on, nb::arg("event"), nb::arg("handler").none())
         .def("off", &off, nb::arg("event"))
         .def("focus", &focus)
         .def("capture_pointer", &capture_pointer)

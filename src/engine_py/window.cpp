@@ -140,12 +140,18 @@ nb::object create(PyWindow& self, const std::string& kind_name, nb::kwargs kwarg
     core::Node prototype;
     prototype.kind = initial_kind(kind_name, props);
     prototype.paint = initial_paint(prototype.kind);
+    // Text inputs and terminals take keyboard focus: the focus action makes them Tab stops.
+    if (std::holds_alternative<core::TextInputKind>(prototype.kind) ||
+        std::holds_alternative<core::TerminalKind>(prototype.kind)) {
+        prototype.access.actions.push_back(uint8_t(core::AccessAction::focus));
+    }
     node_props::Changes changes = node_props::parse_all(props, prototype);
 
     NodeId id;
     {
         auto tree = window.shared.tree.borrow_mut();
         id = tree->insert(std::move(prototype.kind), core::layout::LayoutStyle{}, std::move(prototype.paint));
+        tree->get_mut(id)->access.actions = std::move(prototype.access.actions);
         tree->detach_collectible(id);
     }
     node_props::apply(window.shared, id, std::move(changes));

@@ -337,7 +337,7 @@ void bind_window_input(nb::class_<PyWindow>& window_class) {
     window_class.def("simulate", &simulate, nb::arg("event"), nb::arg("node") = nb::none(), nb::arg("fields"))
         .def("advance", &advance, nb::arg("ms"))
         .def("resize", &resize, nb::arg("width"), nb::arg("height"))
-        .def("on", &window_on, nb::arg("event"), nb::arg("handler"))
+        .def("on", &window_on, nb::arg("event"), nb::arg("handler").none())
         .def("off", &window_off, nb::arg("event"));
 }
 

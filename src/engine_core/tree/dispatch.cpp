@@ -7,6 +7,18 @@ namespace zal::core {
 
 using namespace input;
 
+namespace {
+
+// Whether the node itself (not its children) takes a hit at this local point.
+bool hits_own_box(const Node& node, geometry::Point local) {
+    // The box first: most nodes a hit test visits miss, and the kind lies elsewhere in the record.
+    const layout::LayoutBox& box = node.layout.rounded;
+    if (!(local.x >= 0 && local.x < box.width && local.y >= 0 && local.y < box.height)) return false;
+    return node.hit_testable && !std::holds_alternative<TextKind>(node.kind);
+}
+
+}  // namespace
+
 std::optional<Tree::Hit> Tree::hit_test_at(NodeId id, const geometry::Affine& parent_to_window,
                                            geometry::Point at) const {
     const Node* node = get(id);
@@ -14,16 +26,99 @@ std::optional<Tree::Hit> Tree::hit_test_at(NodeId id, const geometry::Affine& pa
     const layout::LayoutBox& box = node->layout.rounded;
     const geometry::Affine transform = parent_to_window * geometry::Affine::translate(box.x, box.y) *
                                        node->paint.local_transform(box.width, box.height);
-    // Children first, topmost first; the parent's bounds do not clip them.
-    std::vector<NodeId> scratch;
-    const auto children = children_in_paint_order(id, scratch);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto hit = hit_test_at(*it, transform, at)) return hit;
+    return hit_within(*node, transform, transform.inverse().apply(at), at);
+}
+
+std::optional<Tree::Hit> Tree::hit_within(const Node& node, const geometry::Affine& to_window,
+                                          geometry::Point local, geometry::Point at) const {
+    const std::vector<HitExtent>& extents = hit_extents();
+    if (!node.children.empty()) {
+        // Children first, topmost first; the parent's bounds do not clip them.
+        std::vector<NodeId> scratch;
+        const std::span<const NodeId> children = extents[node.id.slot].children_have_z_index
+                                                     ? children_in_paint_order(node.id, scratch)
+                                                     : std::span<const NodeId>(node.children);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (!extents[it->slot].contains(local)) continue;
+            const Node* child = get(*it);
+            if (!child || !child->visible) continue;
+            const PaintProperties& paint = child->paint;
+            if (paint.scale.current() != 1.0 || paint.rotation_deg.current() != 0.0) {
+                if (auto hit = hit_test_at(*it, to_window, at)) return hit;
+                continue;
+            }
+            // A child that is only shifted maps the point by subtraction: no inverse per node.
+            const layout::LayoutBox& box = child->layout.rounded;
+            const double dx = box.x + paint.translate_x.current(), dy = box.y + paint.translate_y.current();
+            const geometry::Affine child_to_window = to_window * geometry::Affine::translate(dx, dy);
+            if (auto hit = hit_within(*child, child_to_window, {local.x - dx, local.y - dy}, at)) return hit;
+        }
     }
-    if (!node->hit_testable || std::holds_alternative<TextKind>(node->kind)) return std::nullopt;
-    const geometry::Point local = transform.inverse().apply(at);
-    if (local.x >= 0 && local.x < box.width && local.y >= 0 && local.y < box.height) return Hit{id, local};
+    if (hits_own_box(node, local)) return Hit{node.id, local};
     return std::nullopt;
+}
+
+Tree::HitExtent Tree::extent_of(const Node& node, const std::vector<HitExtent>& extents) const {
+    HitExtent extent;
+    if (!node.visible) return extent;
+    const layout::LayoutBox& box = node.layout.rounded;
+    // The bounds in the node's own space: its box, when it can be hit, and its children.
+    // (A custom hit shape that reaches past the box has to be included here too.)
+    double min_x = 0.0, min_y = 0.0, max_x = -1.0, max_y = -1.0;
+    const auto include = [&](double x0, double y0, double x1, double y1) {
+        if (max_x < min_x) {
+            min_x = x0, min_y = y0, max_x = x1, max_y = y1;
+        } else {
+            min_x = std::min(min_x, x0), min_y = std::min(min_y, y0);
+            max_x = std::max(max_x, x1), max_y = std::max(max_y, y1);
+        }
+    };
+    if (node.hit_testable && !std::holds_alternative<TextKind>(node.kind) && box.width > 0 && box.height > 0) {
+        include(0.0, 0.0, box.width, box.height);
+    }
+    for (const NodeId child : node.children) {
+        const HitExtent& inner = extents[child.slot];
+        if (inner.max_x >= inner.min_x) include(inner.min_x, inner.min_y, inner.max_x, inner.max_y);
+        if (const Node* record = get(child); record && record->z_index != 0) extent.children_have_z_index = true;
+    }
+    if (max_x < min_x) return extent;
+    const geometry::Affine to_parent =
+        geometry::Affine::translate(box.x, box.y) * node.paint.local_transform(box.width, box.height);
+    bool first = true;
+    for (const geometry::Point corner : {geometry::Point{min_x, min_y}, geometry::Point{max_x, min_y},
+                                         geometry::Point{min_x, max_y}, geometry::Point{max_x, max_y}}) {
+        const geometry::Point p = to_parent.apply(corner);
+        extent.min_x = first ? p.x : std::min(extent.min_x, p.x);
+        extent.min_y = first ? p.y : std::min(extent.min_y, p.y);
+        extent.max_x = first ? p.x : std::max(extent.max_x, p.x);
+        extent.max_y = first ? p.y : std::max(extent.max_y, p.y);
+        first = false;
+    }
+    return extent;
+}
+
+const std::vector<Tree::HitExtent>& Tree::hit_extents() const {
+    if (extents_generation_ == generation_) return extents_;
+    extents_.assign(slots_.size(), HitExtent{});
+    // Children before parents, from every top of the arena, without recursion.
+    std::vector<std::pair<NodeId, size_t>> stack;
+    for (const Slot& slot : slots_) {
+        if (!slot.node || slot.node->parent) continue;
+        stack.emplace_back(slot.node->id, 0);
+        while (!stack.empty()) {
+            auto& [id, next_child] = stack.back();
+            const Node& node = *get(id);
+            if (next_child < node.children.size()) {
+                const NodeId child = node.children[next_child++];
+                stack.emplace_back(child, 0);
+                continue;
+            }
+            extents_[id.slot] = extent_of(node, extents_);
+            stack.pop_back();
+        }
+    }
+    extents_generation_ = generation_;
+    return extents_;
 }
 
 std::optional<NodeId> Tree::hit_test(NodeId root, geometry::Point at) const {
@@ -77,13 +172,18 @@ DispatchOutcome focus_outcome(const std::optional<Tree::FocusMove>& move) {
 }  // namespace
 
 DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event) {
+    const std::optional<geometry::Point> at = pointer_position(event);
+    return dispatch(root, event, at ? hit_test_input(root, *at) : std::nullopt);
+}
+
+DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event, std::optional<NodeId> input_hit) {
     needs_redraw = true;
     return std::visit(
         [&](const auto& e) -> DispatchOutcome {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, PointerMoved>) {
                 const std::optional<NodeId> old = hovered;
-                update_hover(root, {e.x, e.y});
+                hovered = input_hit;
                 drag_scrollbar_thumb({e.x, e.y});
                 if (old != hovered) return Hover{old, hovered};
                 return NoOutcome{};
@@ -101,7 +201,7 @@ DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event) {
                     pressed.reset();
                     return NoOutcome{};
                 }
-                const std::optional<NodeId> target = hit_test_input(root, at);
+                const std::optional<NodeId> target = input_hit;
                 if (e.button == button::primary && target) {
                     for (const Node* walk = get(*target); walk; walk = walk->parent ? get(*walk->parent) : nullptr) {
                         if (grab_scrollbar_thumb(walk->id, at)) {
@@ -131,7 +231,7 @@ DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event) {
                 if (!to_focus) return NoOutcome{};
                 return focus_outcome(set_focus_to(*to_focus));
             } else if constexpr (std::is_same_v<E, PointerReleased>) {
-                const std::optional<NodeId> hit = hit_test_input(root, {e.x, e.y});
+                const std::optional<NodeId> hit = input_hit;
                 DispatchOutcome outcome = NoOutcome{};
                 if (pressed && pressed->button == e.button && hit == pressed->node) {
                     if (e.button == button::primary) outcome = Click{pressed->node};
@@ -166,7 +266,7 @@ DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event) {
             } else if constexpr (std::is_same_v<E, Wheel>) {
                 const double scale = e.unit == WheelUnit::lines ? pixels_per_line : 1.0;
                 const double dx = -e.delta_x * scale, dy = -e.delta_y * scale;
-                for (auto walk = hit_test_input(root, {e.x, e.y}); walk; walk = get(*walk)->parent) {
+                for (auto walk = input_hit; walk; walk = get(*walk)->parent) {
                     if (scroll_by_wheel(*walk, dx, dy)) break;
                 }
                 return NoOutcome{};

@@ -36,7 +36,7 @@ public:
 
 private:
     Node& node(layout::NodeRef ref) const {
-        Node* found = tree_.node_at(id_of(ref));
+        Node* found = tree_.layout_record(id_of(ref));
         if (!found) log::internal_fault("layout: NodeId not found in this Tree");
         return *found;
     }
@@ -48,12 +48,17 @@ static_assert(std::endian::native == std::endian::little, "NodeId doubles as the
 
 void Tree::mark_layout_dirty(NodeId id) {
     if (!contains(id)) return;
+    note_change();
     TreeLayoutHost host(*this);
     layout::mark_dirty(host, id.bits());
 }
 
 void Tree::compute_layout(NodeId root, layout::Size<layout::AvailableSpace> available) {
     if (!contains(root)) log::internal_fault("compute_layout: root NodeId not found in this Tree");
+    // A run over a clean tree in the same space reproduces the boxes it already holds; any
+    // other run may move them.
+    if (get(root)->layout.dirty || last_available_ != available) note_change();
+    last_available_ = available;
     TreeLayoutHost host(*this);
     layout::compute_layout(host, root.bits(), available);
     bool moved = false;

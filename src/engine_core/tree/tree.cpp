@@ -24,6 +24,7 @@ std::vector<NodeId>::iterator position_of(std::vector<NodeId>& siblings, NodeId 
 
 NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties paint) {
     needs_redraw = true;
+    note_change();
     if (std::holds_alternative<ScrollViewKind>(kind)) ++scroll_view_count;
     if (std::holds_alternative<VirtualListKind>(kind)) ++virtual_list_count;
 
@@ -50,19 +51,14 @@ NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties pa
     return id;
 }
 
-const Node* Tree::get(NodeId id) const {
-    if (id.slot >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[id.slot];
-    if (slot.version != id.version || !slot.node) return nullptr;
-    return &*slot.node;
-}
-
 Node* Tree::get_mut(NodeId id) {
     needs_redraw = true;
+    note_change();
     return const_cast<Node*>(std::as_const(*this).get(id));
 }
 
 Node& Tree::expect(NodeId id, const char* fault_message) {
+    note_change();
     Node* node = const_cast<Node*>(std::as_const(*this).get(id));
     if (!node) log::internal_fault(fault_message);
     return *node;
@@ -174,6 +170,7 @@ std::vector<NodeId> Tree::gather_subtree(NodeId node) const {
 bool Tree::remove(NodeId node) { return !destroy(node).empty(); }
 
 void Tree::free_one(NodeId id) {
+    note_change();
     Slot& slot = slots_[id.slot];
     if (std::holds_alternative<ScrollViewKind>(slot.node->kind)) --scroll_view_count;
     if (std::holds_alternative<VirtualListKind>(slot.node->kind)) --virtual_list_count;

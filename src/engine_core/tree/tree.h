@@ -31,7 +31,13 @@ public:
     // Creates a detached node (no parent, not collectible).
     NodeId insert(NodeKind kind, layout::LayoutStyle style, PaintProperties paint);
 
-    const Node* get(NodeId id) const;
+    // Inline: every hit test and tree walk looks nodes up by id.
+    const Node* get(NodeId id) const {
+        if (id.slot >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.slot];
+        if (slot.version != id.version || !slot.node) return nullptr;
+        return &*slot.node;
+    }
     // Handing out a mutable record counts as a change, even for a missing id.
     Node* get_mut(NodeId id);
     bool contains(NodeId id) const { return get(id) != nullptr; }
@@ -118,6 +124,9 @@ public:
     std::optional<NodeId> cancel_press();
     input::DispatchOutcome activate(NodeId node) const;
     input::DispatchOutcome dispatch(NodeId root, const input::InputEvent& event);
+    // The same, with the input hit test at the event's pointer position already made (by
+    // the caller that aimed the event), so that it runs once per event.
+    input::DispatchOutcome dispatch(NodeId root, const input::InputEvent& event, std::optional<NodeId> input_hit);
 
     // Layers (tree/layers.cpp).
     bool hits_layer_or_anchor(const std::pair<NodeId, OverlayMeta>& layer, geometry::Point at) const;
@@ -165,11 +174,37 @@ private:
     };
 
     Node& expect(NodeId id, const char* fault_message);
+    // The hit test below a visible node, given its local-to-window transform and the point in
+    // its local space.
+    std::optional<Hit> hit_within(const Node& node, const geometry::Affine& to_window, geometry::Point local,
+                                  geometry::Point at) const;
+    // Where a node's subtree can take hits, in its parent's space: the bounds of its own box
+    // and of its children's extents, through its transform. Hit tests skip a child whose
+    // extent misses the point, so a hit costs about the depth of the tree, not its size.
+    struct HitExtent {
+        double min_x = 0.0, min_y = 0.0, max_x = -1.0, max_y = -1.0;  // empty while max < min
+        bool children_have_z_index = false;
+        bool contains(geometry::Point p) const {
+            // Widened a little: the exact test follows, this one only has to never miss.
+            constexpr double slack = 1e-6;
+            return p.x >= min_x - slack && p.x <= max_x + slack && p.y >= min_y - slack && p.y <= max_y + slack;
+        }
+    };
+    // The extents by slot, rebuilt when anything changed since they were made.
+    const std::vector<HitExtent>& hit_extents() const;
+    HitExtent extent_of(const Node& node, const std::vector<HitExtent>& extents) const;
+    // Every mutable access to a record counts as a change that hit extents must see.
+    void note_change() { ++generation_; }
     friend class TreeLayoutHost;
     // Drops the layout results of the node and its ancestors after its style or children changed.
     void mark_layout_dirty(NodeId id);
-    // The record of a live node, without counting as a change.
-    Node* node_at(NodeId id) { return const_cast<Node*>(std::as_const(*this).get(id)); }
+    // The record of a live node, without asking for a redraw; hit extents still see the change.
+    Node* node_at(NodeId id) {
+        note_change();
+        return const_cast<Node*>(std::as_const(*this).get(id));
+    }
+    // The layout engine's access: its runs are accounted for by compute_layout.
+    Node* layout_record(NodeId id) { return const_cast<Node*>(std::as_const(*this).get(id)); }
     // Layout post-passes, each run only when the tree holds what it adjusts.
     bool place_scroll_content();
     bool place_virtual_list_rows();
@@ -178,6 +213,10 @@ private:
     std::vector<NodeId> gather_subtree(NodeId node) const;
 
     std::vector<Slot> slots_;
+    uint64_t generation_ = 0;
+    mutable uint64_t extents_generation_ = UINT64_MAX;
+    mutable std::vector<HitExtent> extents_;
+    std::optional<layout::Size<layout::AvailableSpace>> last_available_;
     std::vector<uint32_t> free_slots_;
     size_t live_count_ = 0;
 };
