@@ -13,6 +13,10 @@ namespace nb = nanobind;
 
 NB_MODULE(_core, m) {
     m.doc() = "zal's compiled core";
+    // Node handles captured by their own listeners form cycles the collector cannot see;
+    // such handles still alive at interpreter exit are expected, not binding faults (the
+    // sanitizer build checks the binding for real leaks).
+    nb::set_leak_warnings(false);
     zal::py::bind_app(m);
     zal::py::bind_errors(m);
     zal::py::bind_window(m);
