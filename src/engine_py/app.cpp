@@ -88,10 +88,7 @@ public:
         WindowRuntime& runtime = runtimes_.insert_or_assign(os_window.key(), WindowRuntime(window, os_window))
                                      .first->second;
         WindowState& state = runtime.state();
-        // Requests recorded before opening; a move or menu asked for then has nothing to act on.
-        std::erase_if(state.requested_actions, [](WindowAction action) {
-            return action == WindowAction::start_drag || action == WindowAction::system_menu;
-        });
+        state.is_open = true;
         apply_requested_actions(state, os_window);
         return true;
     }
@@ -141,7 +138,9 @@ public:
         // The runtime goes first, so a `closed` listener sees a window that is no longer open.
         nb::object window = runtime->window;
         runtimes_.erase(key);
-        dispatch::deliver_window(nb::cast<PyWindow&>(window).state.check(), WindowEventType::closed);
+        WindowState& state = nb::cast<PyWindow&>(window).state.check();
+        state.is_open = false;
+        dispatch::deliver_window(state, WindowEventType::closed);
     }
 
     bool in_drag_region(platform::WindowKey key, Point at) override {

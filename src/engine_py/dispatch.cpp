@@ -164,6 +164,31 @@ bool in_drag_region(const WindowState& window, NodeId target) {
     return false;
 }
 
+// Records what input asks of the OS window. Before the window is open only maximize and
+// minimize are kept (a move or menu has nothing to act on), and kept once: two maximize
+// toggles cancel out, so headless presses never pile up requests.
+void request(WindowState& window, WindowAction action) {
+    auto& actions = window.requested_actions;
+    if (window.is_open) {
+        actions.push_back(action);
+        return;
+    }
+    switch (action) {
+        case WindowAction::start_drag:
+        case WindowAction::system_menu: return;
+        case WindowAction::toggle_maximize:
+            if (!actions.empty() && actions.back() == WindowAction::toggle_maximize) {
+                actions.pop_back();
+            } else {
+                actions.push_back(action);
+            }
+            return;
+        case WindowAction::minimize:
+            if (std::find(actions.begin(), actions.end(), action) == actions.end()) actions.push_back(action);
+            return;
+    }
+}
+
 // A primary or secondary press on a drag region moves the window, opens its system menu, or
 // (double click) does what a title-bar double click does.
 void handle_drag_region(WindowState& window, const input::PointerPressed& press, std::optional<NodeId> target) {
@@ -174,7 +199,7 @@ void handle_drag_region(WindowState& window, const input::PointerPressed& press,
     if (!in_drag_region(window, *target)) return;
     const Point at{press.x, press.y};
     if (press.button == input::button::secondary) {
-        window.requested_actions.push_back(WindowAction::system_menu);
+        request(window, WindowAction::system_menu);
     } else {
         const Instant now = window.now();
         const auto& last = window.last_drag_press;
@@ -183,16 +208,16 @@ void handle_drag_region(WindowState& window, const input::PointerPressed& press,
         if (double_click) {
             switch (platform::desktop::titlebar_double_click_action()) {
                 case platform::desktop::TitlebarAction::toggle_maximize:
-                    window.requested_actions.push_back(WindowAction::toggle_maximize);
+                    request(window, WindowAction::toggle_maximize);
                     break;
                 case platform::desktop::TitlebarAction::minimize:
-                    window.requested_actions.push_back(WindowAction::minimize);
+                    request(window, WindowAction::minimize);
                     break;
                 case platform::desktop::TitlebarAction::none: break;
             }
             window.last_drag_press.reset();
         } else {
-            window.requested_actions.push_back(WindowAction::start_drag);
+            request(window, WindowAction::start_drag);
             window.last_drag_press = {now, at};
         }
     }

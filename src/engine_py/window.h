@@ -39,6 +39,7 @@ struct WindowState {
     bool active = false;
     std::pair<double, double> titlebar_inset{0.0, 0.0};
     std::vector<WindowAction> requested_actions;
+    bool is_open = false;  // an OS window shows this window (set by the run loop)
 
     // Drag regions: whether the current press became a window drag, and the last primary
     // press in a drag region (for double clicks).
