@@ -2,6 +2,7 @@
 
 #include "engine_core/layout/grid_text.h"
 #include "engine_py/layout_value_forms.h"
+#include "engine_py/py_values.h"
 
 namespace nb = nanobind;
 
@@ -20,7 +21,7 @@ constexpr std::string_view placement_phrase = "a line like 2, \"span 2\", \"1 / 
 // The UTF-8 text of a str. Lone surrogates are written as backslash escapes, so the
 // grammar rejects them with a message that still shows the text.
 std::string text_of(nb::handle str) {
-    if (const auto text = layout_forms::utf8_text(str)) return std::string(*text);
+    if (const auto text = values::to_str(str)) return std::string(*text);
     nb::object bytes = nb::steal(PyUnicode_AsEncodedString(str.ptr(), "utf-8", "backslashreplace"));
     if (!bytes.is_valid()) throw nb::python_error();
     return std::string(PyBytes_AS_STRING(bytes.ptr()), static_cast<size_t>(PyBytes_GET_SIZE(bytes.ptr())));

@@ -11,6 +11,7 @@
 
 #include "engine_core/layout/style.h"
 #include "engine_py/layout_value_forms.h"
+#include "engine_py/py_values.h"
 
 namespace zal::py::layout_keywords {
 
@@ -74,7 +75,7 @@ inline constexpr Keywords<layout::ContentAlign, 9> content_alignment = {{
 // raises "node property `{name}` must be one of: ...".
 template <typename E, size_t N>
 E parse(std::string_view name, nanobind::handle value, const Keywords<E, N>& table) {
-    if (const auto text = layout_forms::utf8_text(value)) {
+    if (const auto text = values::to_str(value)) {
         for (const auto& [word, meaning] : table) {
             if (word == *text) return meaning;
         }

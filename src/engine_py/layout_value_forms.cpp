@@ -1,5 +1,7 @@
 #include "engine_py/layout_value_forms.h"
 
+#include "engine_py/py_values.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -46,17 +48,6 @@ bool is_auto_text(nb::handle value) {
 
 }  // namespace
 
-std::optional<std::string_view> utf8_text(nb::handle value) {
-    if (!PyUnicode_Check(value.ptr())) return std::nullopt;
-    Py_ssize_t size = 0;
-    const char* data = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
-    if (!data) {  // lone surrogates have no UTF-8 form
-        PyErr_Clear();
-        return std::nullopt;
-    }
-    return std::string_view(data, static_cast<size_t>(size));
-}
-
 void fail_must_be(std::string_view name, std::string_view description) {
     std::string message = "node property `";
     message += name;
@@ -89,7 +80,7 @@ std::optional<float> percent(nb::handle value) {
     nb::object body = nb::steal(PyUnicode_Substring(value.ptr(), 0, length - 1));
     if (!body.is_valid()) throw nb::python_error();
     body = body.attr("strip")();
-    const auto text = utf8_text(body);
+    const auto text = values::to_str(body);
     if (!text) return std::nullopt;
     const auto parsed = decimal(*text);
     if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f) return std::nullopt;

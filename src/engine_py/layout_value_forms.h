@@ -19,9 +19,6 @@ inline constexpr std::string_view length_percentage_auto_phrase =
 inline constexpr std::string_view dimension_phrase = "a number, \"auto\", or a percentage like \"50%\"";
 inline constexpr std::string_view non_negative_phrase = "a non-negative number";
 
-// The UTF-8 text of a str; nothing for any other value or a str that cannot be encoded.
-std::optional<std::string_view> utf8_text(nanobind::handle value);
-
 // Raises ValueError "node property `{name}` must be {description}".
 [[noreturn]] void fail_must_be(std::string_view name, std::string_view description);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine_core/text_quote.h"
+#include "engine_py/py_values.h"
 
 namespace nb = nanobind;
 
@@ -19,22 +20,12 @@ constexpr std::array<std::string_view, 10> window_event_names = {
     "titlebar_inset", "dock_target", "dock_drop"};
 
 template <size_t N>
-std::string joined(const std::array<std::string_view, N>& names) {
-    std::string out;
-    for (size_t i = 0; i < N; ++i) {
-        if (i) out += ", ";
-        out += names[i];
-    }
-    return out;
-}
-
-template <size_t N>
 size_t find_name(const std::array<std::string_view, N>& names, std::string_view name, const char* what) {
     for (size_t i = 0; i < N; ++i) {
         if (names[i] == name) return i;
     }
     throw nb::value_error(("unknown " + std::string(what) + " event " + core::quoted(name) +
-                           " -- valid events: " + joined(names))
+                           " -- valid events: " + values::joined(names))
                               .c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "engine_py/property_names.h"
 
 #include "engine_core/text_quote.h"
+#include "engine_py/py_values.h"
 
 namespace zal::py {
 
@@ -28,25 +29,13 @@ const std::array<std::string_view, 26> kind_property_names = {
     "syntax_spans", "folded_ranges", "rgba", "pixel_width", "pixel_height", "fit", "orientation",
     "scroll_offset", "cols", "rows", "item_count", "item_extent"};
 
-namespace {
-
-template <size_t N>
-void append_joined(std::string& out, const std::array<std::string_view, N>& names) {
-    for (size_t i = 0; i < N; ++i) {
-        if (i) out += ", ";
-        out += names[i];
-    }
-}
-
-}  // namespace
-
 std::string unknown_property_message(std::string_view name) {
     std::string message = "unknown node property " + core::quoted(name) + " -- settable: ";
-    append_joined(message, layout_property_names);
+    message += values::joined(layout_property_names);
     message += ", ";
-    append_joined(message, common_property_names);
+    message += values::joined(common_property_names);
     message += ", ";
-    append_joined(message, kind_property_names);
+    message += values::joined(kind_property_names);
     message += ", draw, materialize, size_hint";
     return message;
 }

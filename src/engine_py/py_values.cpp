@@ -180,14 +180,16 @@ int64_t read_int_in(std::string_view name, nb::handle value, int64_t min, int64_
     return *number;
 }
 
-std::string one_of(std::span<const std::string_view> words) {
-    std::string text = "one of: ";
+std::string joined(std::span<const std::string_view> words) {
+    std::string text;
     for (size_t i = 0; i < words.size(); ++i) {
         if (i) text += ", ";
         text += words[i];
     }
     return text;
 }
+
+std::string one_of(std::span<const std::string_view> words) { return "one of: " + joined(words); }
 
 namespace {
 

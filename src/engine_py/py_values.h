@@ -77,6 +77,8 @@ std::optional<size_t> read_optional_keyword(std::string_view name, nanobind::han
                                             std::span<const std::string_view> words);
 // "one of: a, b, c"
 std::string one_of(std::span<const std::string_view> words);
+// The words joined with ", ", as messages list a vocabulary.
+std::string joined(std::span<const std::string_view> words);
 
 // Python forms of stored values.
 nanobind::object color_to_py(const core::Color& color);

@@ -8,6 +8,7 @@
 #include <nanobind/stl/string.h>
 
 #include "engine_core/text_quote.h"
+#include "engine_py/py_values.h"
 #include "engine_py/animation_frame.h"
 #include "engine_py/dispatch.h"
 #include "engine_py/error.h"
@@ -42,16 +43,6 @@ constexpr std::array<std::string_view, 23> simulatable = {
 
 constexpr std::array<std::string_view, 6> a11y_actions = {"increment", "decrement", "expand",
                                                           "collapse", "scroll_into_view", "set_value"};
-
-template <size_t N>
-std::string joined(const std::array<std::string_view, N>& names) {
-    std::string out;
-    for (size_t i = 0; i < N; ++i) {
-        if (i) out += ", ";
-        out += names[i];
-    }
-    return out;
-}
 
 // Runs `events` through input processing with the given modifiers held, then restores them.
 void process_with_modifiers(WindowState& window, const input::Modifiers& modifiers,
@@ -219,7 +210,7 @@ void simulate(PyWindow& self, const std::string& event, nb::handle node_arg, nb:
         nb::object value = fields.take("value").value_or(nb::none());
         if (std::find(a11y_actions.begin(), a11y_actions.end(), action) == a11y_actions.end()) {
             throw nb::value_error(("unknown a11y action " + core::quoted(action) + " -- valid actions: " +
-                                   joined(a11y_actions))
+                                   values::joined(a11y_actions))
                                       .c_str());
         }
         fields.done();
@@ -270,7 +261,7 @@ void simulate(PyWindow& self, const std::string& event, nb::handle node_arg, nb:
         dispatch::update_window_state(window, window.titlebar_inset, std::pair{height, width}, WindowEventType::titlebar_inset,
                             [&](PyEvent& ev) { ev.titlebar_inset = nb::make_tuple(height, width); });
     } else {
-        throw nb::value_error(("simulate can't deliver " + core::quoted(event) + " -- valid events: " + joined(simulatable))
+        throw nb::value_error(("simulate can't deliver " + core::quoted(event) + " -- valid events: " + values::joined(simulatable))
                                   .c_str());
     }
 }
