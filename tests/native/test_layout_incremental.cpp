@@ -53,8 +53,8 @@ struct Fixture {
 TEST(LayoutIncremental, UnchangedTreeDoesNoWork) {
     for (Display d : {Display::flex, Display::grid}) {
         Fixture f(8, 8, d);
-        EXPECT_GT(f.run().nodes_computed, 0u);
-        EXPECT_EQ(f.run().nodes_computed, 0u);
+        EXPECT_GT(f.run().containers_computed, 0u);
+        EXPECT_EQ(f.run().containers_computed, 0u);
     }
 }
 
@@ -70,10 +70,10 @@ TEST(LayoutIncremental, ChangingOneLeafRelaysOnlyItsAncestors) {
         EXPECT_TRUE(f.tree.data(f.columns[1]).dirty);
         EXPECT_FALSE(f.tree.data(f.columns[2]).dirty);
         LayoutRunStats stats = f.run();
-        // The leaf, its column and the root are laid out again (each maybe more than once for
-        // measuring and placing); no sibling subtree is.
-        EXPECT_GT(stats.nodes_computed, 0u);
-        EXPECT_LE(stats.nodes_computed, 3u * 4u);
+        // Only the leaf's column and the root run again (each at most for measuring and for
+        // placing); no sibling column does.
+        EXPECT_GE(stats.containers_computed, 2u);
+        EXPECT_LE(stats.containers_computed, 4u);
         EXPECT_EQ(f.tree.data(leaf).rounded.height, 40.0f);
 
         // The incremental result equals a fresh layout of the same tree.
@@ -100,8 +100,8 @@ TEST(LayoutIncremental, MovedSubtreeIsRoundedAgain) {
     EXPECT_EQ(tree.data(inner).rounded, (LayoutBox{0, 0, 6, 5}));
     EXPECT_EQ(tree.data(box).rounded, (LayoutBox{10, 0, 21, 20}));
     tree.set_style(spacer, sized(10.6f, 10));
-    EXPECT_EQ(compute_layout(tree, root, {AvailableSpace::definite(100), AvailableSpace::definite(100)}).nodes_computed, 2u);
-    // Only the root and the spacer were laid out; the box kept its cached layout but moved,
+    EXPECT_EQ(compute_layout(tree, root, {AvailableSpace::definite(100), AvailableSpace::definite(100)}).containers_computed, 1u);
+    // Only the root container was laid out again; the box kept its cached layout but moved,
     // so 10.6 .. 15.9 now rounds to 11 .. 16.
     EXPECT_EQ(tree.data(box).rounded, (LayoutBox{11, 0, 20, 20}));
     EXPECT_EQ(tree.data(inner).rounded, (LayoutBox{0, 0, 5, 5}));

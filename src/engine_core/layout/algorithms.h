@@ -19,7 +19,7 @@ struct LayoutContext {
     size_t depth = 0;
     std::vector<std::unique_ptr<FlexScratch>>& flex_scratch;
     std::vector<std::unique_ptr<GridScratch>>& grid_scratch;
-    uint64_t nodes_computed = 0;
+    uint64_t containers_computed = 0;
 };
 
 // The node's own sizing as settled before its algorithm runs: the width is always known,
@@ -30,8 +30,6 @@ struct ContainerSizing {
     std::optional<float> height;
     OptSize min;  // the clamps for sizes the algorithm derives from content
     OptSize max;
-    Size<AvailableSpace> available;
-    OptSize parent_size;
 };
 
 // Cached layout of one node under `input`.

@@ -9,17 +9,16 @@
 namespace zal::core::layout {
 namespace {
 
+// A leaf's content is empty; its baseline is the bottom of its border box.
 LayoutOutput layout_leaf(const ContainerSizing& sizing) {
     float height = sizing.height.value_or(sizing.box.pb.height);
-    return {{sizing.width, height}, std::nullopt};
+    return {{sizing.width, height}, height};
 }
 
 // Settles the node's width (always) and height (when fixed) before its algorithm runs.
 ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyle& style, const LayoutInput& in) {
     ContainerSizing s;
     s.box = resolve_box(style, in.parent_size);
-    s.available = in.available;
-    s.parent_size = in.parent_size;
     if (!in.content_only) {
         s.min = s.box.min;
         s.max = s.box.max;
@@ -58,11 +57,6 @@ ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyl
 LayoutOutput compute_uncached(LayoutContext& ctx, NodeRef node, const LayoutInput& in, RunMode mode) {
     const LayoutStyle& style = ctx.host.style(node);
     ContainerSizing sizing = settle_sizing(ctx, node, style, in);
-    if (ctx.host.children(node).empty()) {
-        LayoutOutput out = layout_leaf(sizing);
-        out.first_baseline = out.size.height;
-        return out;
-    }
     return style.display == Display::grid ? layout_grid(ctx, node, sizing, mode)
                                           : layout_flex(ctx, node, sizing, mode);
 }
@@ -87,9 +81,44 @@ void round_subtree(LayoutHost& host, NodeRef node, float abs_x, float abs_y, flo
     for (NodeRef child : host.children(node)) round_subtree(host, child, x, y, left, top);
 }
 
+// Which percentage bases a style reads: bit 0 the containing block's width, bit 1 its height.
+unsigned percent_bases(const LayoutStyle& s) {
+    auto pct = [](const Dimension& d) { return d.unit == Dimension::Unit::percent; };
+    auto any_edge = [&](const Edges<Dimension>& e) { return pct(e.left) || pct(e.right) || pct(e.top) || pct(e.bottom); };
+    bool width = any_edge(s.padding) || any_edge(s.border) || pct(s.size.width) || pct(s.min_size.width) ||
+                 pct(s.max_size.width);
+    bool height = pct(s.size.height) || pct(s.min_size.height) || pct(s.max_size.height);
+    return unsigned(width) | (unsigned(height) << 1);
+}
+
+// The input with everything the node cannot observe cleared, so equal layouts share a key:
+// unused percentage bases, the block-axis space (content decides heights), and the inline
+// space once the width is fixed.
+LayoutInput normalized(const LayoutStyle& style, LayoutInput in) {
+    unsigned bases = percent_bases(style);
+    if (!(bases & 1u)) in.parent_size.width.reset();
+    if (!(bases & 2u)) in.parent_size.height.reset();
+    in.available.height = AvailableSpace::max_content();
+    if (in.known.width) in.available.width = AvailableSpace::max_content();
+    return in;
+}
+
 }  // namespace
 
-LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& input, RunMode mode) {
+LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& raw_input, RunMode mode) {
+    const LayoutStyle& style = ctx.host.style(node);
+    const LayoutInput input = normalized(style, raw_input);
+    if (ctx.host.children(node).empty()) {
+        // Leaves cost less to compute than to look up.
+        ContainerSizing sizing = settle_sizing(ctx, node, style, input);
+        LayoutOutput out = layout_leaf(sizing);
+        if (mode == RunMode::perform) {
+            LayoutNodeData& d = ctx.host.data(node);
+            d.placed = true;
+            d.dirty = false;
+        }
+        return out;
+    }
     LayoutNodeData& data = ctx.host.data(node);
     LayoutCache& cache = data.cache;
     if (cache.performed.valid && cache.performed.input == input) return cache.performed.output;
@@ -97,7 +126,7 @@ LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& in
         for (const auto& e : cache.measured)
             if (e.valid && e.input == input) return e.output;
     }
-    ++ctx.nodes_computed;
+    ++ctx.containers_computed;
     ++ctx.depth;
     LayoutOutput out = compute_uncached(ctx, node, input, mode);
     --ctx.depth;
@@ -117,6 +146,7 @@ LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& in
 }
 
 IntrinsicWidths intrinsic_widths(LayoutContext& ctx, NodeRef node, std::optional<float> parent_width) {
+    if (!(percent_bases(ctx.host.style(node)) & 1u)) parent_width.reset();
     {
         LayoutCache& cache = ctx.host.data(node).cache;
         if (cache.has_intrinsic && cache.intrinsic_basis == parent_width) return cache.intrinsic;
@@ -206,7 +236,7 @@ LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpac
         set_box(ctx, root, {0.0f, 0.0f, out.size.width, out.size.height});
     }
     round_subtree(host, root, 0.0f, 0.0f, 0.0f, 0.0f);
-    return {ctx.nodes_computed};
+    return {ctx.containers_computed};
 }
 
 void mark_dirty(LayoutHost& host, NodeRef node) {
