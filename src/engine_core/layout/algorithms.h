@@ -47,11 +47,12 @@ void set_box(LayoutContext& ctx, NodeRef node, const LayoutBox& box);
 // Zero boxes for a node left out of layout (display none) and its whole subtree.
 void hide_subtree(LayoutContext& ctx, NodeRef node);
 
-// Places the absolutely positioned children, each in `containing` (relative to the border box)
-// unless `area_of` gives it a narrower block.
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 };
+
+// Lays out and places an absolutely positioned child in its containing block (relative to
+// the parent's border box).
 void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& containing);
 
 LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing& sizing, RunMode mode);

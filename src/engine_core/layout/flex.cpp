@@ -156,7 +156,10 @@ void resolve_flexible_lengths(FlexItem* items, size_t n, float inner_main, const
         for (size_t i = 0; i < n; ++i) {
             FlexItem& it = items[i];
             if (it.frozen) continue;
-            if (total == 0 || (total > 0 && it.violation > 0) || (total < 0 && it.violation < 0)) it.frozen = true;
+            // A total that is neither positive nor negative (zero, or NaN from overflowing
+            // sizes) freezes everything, so the loop always ends.
+            bool freeze_all = !(total > 0 || total < 0);
+            if (freeze_all || (total > 0 && it.violation > 0) || (total < 0 && it.violation < 0)) it.frozen = true;
         }
     }
 }

@@ -52,8 +52,9 @@ int auto_repetitions(const std::vector<TemplateComponent>& tpl, const TemplateCo
     }
     if (per <= 0) return 1;
     float room = *space - other - gap * float(other_count) + gap;
-    int n = from_min ? int(std::ceil(room / per)) : int(std::floor(room / per));
-    return std::clamp(n, 1, max_tracks);
+    float n = from_min ? std::ceil(room / per) : std::floor(room / per);
+    if (!(n >= 1.0f)) return 1;
+    return int(std::min(n, float(max_tracks)));
 }
 
 void expand_template(const std::vector<TemplateComponent>& tpl, std::optional<float> inner, std::optional<float> inner_min,
