@@ -52,7 +52,8 @@ int auto_repetitions(const std::vector<TemplateComponent>& tpl, const TemplateCo
     }
     if (per <= 0) return 1;
     float room = *space - other - gap * float(other_count) + gap;
-    float n = from_min ? std::ceil(room / per) : std::floor(room / per);
+    // Tracks that fill the space exactly fit, whatever float rounding says.
+    float n = from_min ? std::ceil(room / per - 1e-4f) : std::floor(room / per + 1e-4f);
     if (!(n >= 1.0f)) return 1;
     return int(std::min(n, float(max_tracks)));
 }
