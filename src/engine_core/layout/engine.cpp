@@ -47,6 +47,7 @@ ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyl
     }
     s.width = *size.width;
     s.height = size.height;
+    s.height_definite = in.known.height ? !in.height_from_content : s.height.has_value();
     if (!s.height && ratio > 0 && ctx.host.children(node).empty())
         s.height = std::max(clamp_size(s.width / ratio, s.min.height, s.max.height), s.box.pb.height);
     if (!s.height && ctx.host.children(node).empty())
@@ -99,6 +100,7 @@ LayoutInput normalized(const LayoutStyle& style, LayoutInput in) {
     if (!(bases & 1u)) in.parent_size.width.reset();
     if (!(bases & 2u)) in.parent_size.height.reset();
     in.available.height = AvailableSpace::max_content();
+    if (!in.known.height) in.height_from_content = false;
     if (in.known.width) in.available.width = AvailableSpace::max_content();
     return in;
 }
@@ -161,10 +163,9 @@ IntrinsicWidths intrinsic_widths(LayoutContext& ctx, NodeRef node, std::optional
                 content = std::max(0.0f, *box.size.height * *style.aspect_ratio - box.pb.width);
             w = {content + box.pb.width, content + box.pb.width};
         } else {
-            OptSize inner{opt_sub(box.size.width, box.pb.width), opt_sub(box.size.height, box.pb.height)};
             ++ctx.depth;
-            w = style.display == Display::grid ? grid_intrinsic_widths(ctx, node, inner)
-                                               : flex_intrinsic_widths(ctx, node, inner);
+            w = style.display == Display::grid ? grid_intrinsic_widths(ctx, node, box)
+                                               : flex_intrinsic_widths(ctx, node, box);
             --ctx.depth;
             w.min += box.pb.width;
             w.max += box.pb.width;
@@ -204,7 +205,7 @@ void hide_subtree(LayoutContext& ctx, NodeRef node) {
     for (NodeRef child : ctx.host.children(node)) hide_subtree(ctx, child);
 }
 
-void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb) {
+void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb, const StaticPosition& fallback) {
     const LayoutStyle& s = ctx.host.style(child);
     OptSize basis{cb.width, cb.height};
     Edges<float> m = resolve_edges(s.margin, cb.width);
@@ -219,8 +220,14 @@ void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb) {
     if (!box.size.height && top && bottom) in.known.height = std::max(clamp_size(avail_h, box.min.height, box.max.height), box.pb.height);
     in.available = {AvailableSpace::definite(std::max(0.0f, avail_w)), AvailableSpace::definite(std::max(0.0f, avail_h))};
     LayoutOutput out = layout_node(ctx, child, in, RunMode::perform);
-    float x = left ? cb.x + *left + m.left : right ? cb.x + cb.width - *right - m.right - out.size.width : cb.x + m.left;
-    float y = top ? cb.y + *top + m.top : bottom ? cb.y + cb.height - *bottom - m.bottom - out.size.height : cb.y + m.top;
+    const Rect& sa = fallback.area;
+    float outer_w = out.size.width + m.left + m.right, outer_h = out.size.height + m.top + m.bottom;
+    float x = left    ? cb.x + *left + m.left
+              : right ? cb.x + cb.width - *right - m.right - out.size.width
+                      : sa.x + fallback.align_x * (sa.width - outer_w) + m.left;
+    float y = top      ? cb.y + *top + m.top
+              : bottom ? cb.y + cb.height - *bottom - m.bottom - out.size.height
+                       : sa.y + fallback.align_y * (sa.height - outer_h) + m.top;
     set_box(ctx, child, {x, y, out.size.width, out.size.height});
 }
 

@@ -91,7 +91,8 @@ LayoutOutput layout_grid(LayoutContext& ctx, NodeRef node, const ContainerSizing
     for (GridItem& it : sc.items) it.width = item_width_in_area(ctx, it, style, area_size(sc, frame, 0, it), inner);
 
     AvailableSpace rows_available = inner.height ? AvailableSpace::definite(*inner.height) : AvailableSpace::max_content();
-    size_tracks(ctx, sc, frame, 1, rows_available, inner.height, style, inner, inner_min, inner_max);
+    std::optional<float> rows_basis = sz.height_definite ? inner.height : std::nullopt;
+    size_tracks(ctx, sc, frame, 1, rows_available, rows_basis, style, inner, inner_min, inner_max);
     float inner_height;
     if (inner.height) {
         inner_height = *inner.height;
@@ -100,7 +101,7 @@ LayoutOutput layout_grid(LayoutContext& ctx, NodeRef node, const ContainerSizing
         inner_height = std::max(0.0f, clamp_size(content, inner_min.height, inner_max.height));
         if (std::fabs(inner_height - content) > 1e-3f) {
             OptSize settled{inner.width, inner_height};
-            size_tracks(ctx, sc, frame, 1, AvailableSpace::definite(inner_height), inner.height, style, settled,
+            size_tracks(ctx, sc, frame, 1, AvailableSpace::definite(inner_height), rows_basis, style, settled,
                         inner_min, inner_max);
         }
     }
@@ -150,6 +151,7 @@ LayoutOutput layout_grid(LayoutContext& ctx, NodeRef node, const ContainerSizing
                         cs.margin.bottom.is_auto(), align_y);
         LayoutInput in;
         in.known = {w, h};
+        in.height_from_content = !box.size.height && !(align_y == ItemAlign::stretch && !auto_y);
         in.parent_size = inner;
         in.available = {AvailableSpace::definite(w), AvailableSpace::definite(h)};
         LayoutOutput out = layout_node(ctx, it.node, in, RunMode::perform);
@@ -165,17 +167,24 @@ LayoutOutput layout_grid(LayoutContext& ctx, NodeRef node, const ContainerSizing
         auto [y0, y1] = absolute_edges(cs.grid_row, frame, sc.tracks[1], 1);
         float left = x0.value_or(border.left), right = x1.value_or(size.width - border.right);
         float top = y0.value_or(border.top), bottom = y1.value_or(size.height - border.bottom);
-        layout_absolute_child(ctx, child, Rect{left, top, right - left, bottom - top});
+        // With auto insets a grid aligns the box in its whole containing block.
+        Rect block{left, top, right - left, bottom - top};
+        StaticPosition fallback{block, align_fraction(grid_self_align(style, cs, 0)), align_fraction(grid_self_align(style, cs, 1))};
+        layout_absolute_child(ctx, child, block, fallback);
     }
     return {size, std::nullopt};
 }
 
-IntrinsicWidths grid_intrinsic_widths(LayoutContext& ctx, NodeRef node, const OptSize& inner_basis) {
+IntrinsicWidths grid_intrinsic_widths(LayoutContext& ctx, NodeRef node, const BoxModel& box) {
     const LayoutStyle& style = ctx.host.style(node);
     GridScratch& sc = scratch_at(ctx);
     GridFrame frame;
-    OptSize none;
-    place_grid_items(ctx, node, inner_basis, none, none, sc, frame, RunMode::measure);
+    const OptSize inner_basis = inner_of(box);
+    // Auto repetitions of an auto-sized grid fill its min or max size.
+    const OptSize inner_min{opt_sub(box.min.width, box.pb.width), opt_sub(box.min.height, box.pb.height)};
+    const OptSize inner_max{opt_sub(box.max.width, box.pb.width), opt_sub(box.max.height, box.pb.height)};
+    const OptSize none;
+    place_grid_items(ctx, node, inner_basis, inner_min, inner_max, sc, frame, RunMode::measure);
     resolve_item_margins(sc, inner_basis);
     IntrinsicWidths w;
     size_tracks(ctx, sc, frame, 0, AvailableSpace::min_content(), inner_basis.width, style, inner_basis, none, none);
