@@ -29,6 +29,7 @@ struct ContainerSizing {
     float width = 0.0f;
     std::optional<float> height;
     bool height_definite = false;  // percentages of children may resolve against the height
+    bool want_baseline = false;    // find the first baseline even when only measuring
     OptSize min;  // the clamps for sizes the algorithm derives from content
     OptSize max;
 };

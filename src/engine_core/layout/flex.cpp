@@ -237,12 +237,18 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
     for (const FlexLine& line : lines) resolve_flexible_lengths(items.data() + line.begin, line.end - line.begin, *inner_main, f);
 
     // Hypothetical cross sizes.
-    for (FlexItem& it : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        FlexItem& it = items[i];
         std::optional<float> baseline;
-        if (it.size_cross) {
+        // A container's baseline comes from its content, so it is measured even when sized.
+        bool need_baseline = f.row && !ctx.host.children(it.node).empty() &&
+                             (it.align == ItemAlign::baseline || (sz.want_baseline && i == 0));
+        if (it.size_cross && !need_baseline) {
             it.hyp_cross = *it.size_cross;
         } else {
             LayoutInput in;
+            if (it.size_cross) axis_of(in.known, f.cross) = *it.size_cross;
+            in.want_baseline = need_baseline;
             axis_of(in.known, f.main) = it.target_main;
             in.parent_size = f.basis;
             in.height_from_content = !f.row && !it.size_main && !f.basis.height;
@@ -353,6 +359,26 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
     size.width = sz.width;
     if (sz.height) size.height = *sz.height;
 
+    // The first baseline: that of the first line's baseline-aligned items, else of the first item.
+    std::optional<float> first_baseline;
+    if (!items.empty() && f.row) {
+        const FlexItem& first = items[0];
+        first_baseline = lines[0].max_ascent > 0 || std::any_of(items.begin() + lines[0].begin, items.begin() + lines[0].end,
+                                                                [](const FlexItem& it) { return it.align == ItemAlign::baseline; })
+                             ? lines[0].offset + lines[0].max_ascent
+                             : first.cross_pos + first.ascent - first.margin.top;
+    } else if (!items.empty() && mode == RunMode::measure && sz.want_baseline) {
+        const FlexItem& first = items[0];
+        LayoutInput in;
+        in.known = {first.target_cross, first.target_main};
+        in.parent_size = f.basis;
+        in.height_from_content = !(first.size_main || f.basis.height);
+        in.want_baseline = true;
+        in.available = {AvailableSpace::definite(first.target_cross), AvailableSpace::definite(first.target_main)};
+        LayoutOutput out = layout_node(ctx, first.node, in, RunMode::measure);
+        first_baseline = first.main_pos + out.first_baseline.value_or(out.size.height);
+    }
+
     if (mode == RunMode::perform) {
         for (FlexItem& it : items) {
             LayoutInput in;
@@ -370,6 +396,7 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
             float x = f.row ? it.main_pos : it.cross_pos;
             float y = f.row ? it.cross_pos : it.main_pos;
             set_box(ctx, it.node, {x + dx, y + dy, out.size.width, out.size.height});
+            if (!f.row && &it == &items[0]) first_baseline = y + out.first_baseline.value_or(out.size.height);
         }
         Rect padding_box{sz.box.border.left, sz.box.border.top, size.width - sz.box.border.left - sz.box.border.right,
                          size.height - sz.box.border.top - sz.box.border.bottom};
@@ -383,7 +410,7 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
             layout_absolute_child(ctx, child, padding_box, fallback);
         }
     }
-    return {size, std::nullopt};
+    return {size, first_baseline};
 }
 
 IntrinsicWidths flex_intrinsic_widths(LayoutContext& ctx, NodeRef node, const BoxModel& box) {
