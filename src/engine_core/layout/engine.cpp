@@ -49,10 +49,10 @@ ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyl
     s.height = size.height;
     s.height_definite = in.known.height ? !in.height_from_content : s.height.has_value();
     s.want_baseline = in.want_baseline;
-    if (!s.height && ratio > 0 && ctx.host.children(node).empty())
-        s.height = std::max(clamp_size(s.width / ratio, s.min.height, s.max.height), s.box.pb.height);
-    if (!s.height && ctx.host.children(node).empty())
-        s.height = std::max(clamp_size(s.box.pb.height, s.min.height, s.max.height), s.box.pb.height);
+    if (!s.height && ctx.host.children(node).empty()) {
+        float content = ratio > 0 ? s.width / ratio : s.box.pb.height;
+        s.height = std::max(clamp_size(content, s.min.height, s.max.height), s.box.pb.height);
+    }
     return s;
 }
 

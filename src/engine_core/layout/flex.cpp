@@ -363,10 +363,9 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
     std::optional<float> first_baseline;
     if (!items.empty() && f.row) {
         const FlexItem& first = items[0];
-        first_baseline = lines[0].max_ascent > 0 || std::any_of(items.begin() + lines[0].begin, items.begin() + lines[0].end,
-                                                                [](const FlexItem& it) { return it.align == ItemAlign::baseline; })
-                             ? lines[0].offset + lines[0].max_ascent
-                             : first.cross_pos + first.ascent - first.margin.top;
+        bool aligned = std::any_of(items.begin() + ptrdiff_t(lines[0].begin), items.begin() + ptrdiff_t(lines[0].end),
+                                   [](const FlexItem& it) { return it.align == ItemAlign::baseline; });
+        first_baseline = aligned ? lines[0].offset + lines[0].max_ascent : first.cross_pos + first.ascent - first.margin.top;
     } else if (!items.empty() && mode == RunMode::measure && sz.want_baseline) {
         const FlexItem& first = items[0];
         LayoutInput in;
