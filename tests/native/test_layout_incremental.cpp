@@ -127,6 +127,28 @@ TEST(LayoutIncremental, RoundingKeepsSiblingsEdgeToEdge) {
     EXPECT_EQ(right, 100.0f);
 }
 
+TEST(LayoutIncremental, ShownAgainSubtreeIsPlacedAgain) {
+    TestTree tree;
+    NodeRef root = tree.add(sized(100, 100));
+    NodeRef outer = tree.add(LayoutStyle{}, root);
+    NodeRef middle = tree.add(sized(40, 40), outer);
+    LayoutStyle padded = sized(20, 20);
+    padded.margin.left = Dimension::length(7);
+    NodeRef inner = tree.add(padded, middle);
+    compute_layout(tree, root, {AvailableSpace::definite(100), AvailableSpace::definite(100)});
+    const LayoutBox before = tree.data(inner).rounded;
+    EXPECT_EQ(before.x, 7.0f);
+    LayoutStyle hidden;
+    hidden.display = Display::none;
+    tree.set_style(outer, hidden);
+    compute_layout(tree, root, {AvailableSpace::definite(100), AvailableSpace::definite(100)});
+    EXPECT_EQ(tree.data(inner).rounded, LayoutBox{});
+    tree.set_style(outer, LayoutStyle{});
+    compute_layout(tree, root, {AvailableSpace::definite(100), AvailableSpace::definite(100)});
+    EXPECT_EQ(tree.data(inner).rounded, before);
+    EXPECT_EQ(tree.data(middle).rounded, (LayoutBox{0, 0, 40, 40}));
+}
+
 TEST(LayoutIncremental, HiddenNodeGetsAnEmptyBox) {
     TestTree tree;
     NodeRef root = tree.add(sized(100, 100));

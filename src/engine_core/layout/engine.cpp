@@ -203,6 +203,8 @@ void hide_subtree(LayoutContext& ctx, NodeRef node) {
     LayoutNodeData& d = ctx.host.data(node);
     d.unrounded = {};
     d.placed = true;
+    // The boxes below no longer match the last placement, so a later one must not be skipped.
+    d.cache.performed.valid = false;
     for (NodeRef child : ctx.host.children(node)) hide_subtree(ctx, child);
 }
 
