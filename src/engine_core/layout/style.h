@@ -123,6 +123,8 @@ struct LayoutStyle {
     FlexDirection flex_direction = FlexDirection::row;
     FlexWrap flex_wrap = FlexWrap::no_wrap;
     Display display = Display::flex;
+    // The display a node hidden with `visible=False` (display none) returns to when shown.
+    Display shown_display = Display::flex;
     std::vector<TemplateComponent> grid_template_rows;
     std::vector<TemplateComponent> grid_template_columns;
     std::vector<Track> grid_auto_rows;

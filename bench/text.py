@@ -1,0 +1,118 @@
+"""measure_text calls per second for 200 distinct paragraphs (20-200 characters) wrapped at
+300 px in Roboto 16 px, against PySide6's QFontMetricsF.boundingRect with word wrap and
+Roboto loaded from the same bytes; then the rate of re-measuring the same paragraphs.
+
+Paragraphs are drawn from a small vocabulary, as UI text repeats words; zal shapes words
+through a cache, so "uncached" means new paragraphs with known words. The "cold" figure
+uses paragraphs of never-seen random words, where every word is shaped afresh."""
+
+import pathlib
+import random
+
+from _common import best_of, qt_application
+
+import zal
+
+PARAGRAPHS = 200
+WIDTH = 300.0
+ROUNDS = 10
+FONT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "fonts" / "Roboto-Regular.ttf"
+WORDS = (
+    "the quick brown fox jumps over lazy dog window layout text engine measure paragraph "
+    "shaping glyph cluster line break width height caret selection render frame cache font "
+    "family weight size style wrap ellipsis overflow align center start end scroll view"
+).split()
+
+
+def random_word(rng):
+    return "".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 9)))
+
+
+def paragraph_sets(count, seed=2026, fresh_words=False):
+    """`count` sets of PARAGRAPHS paragraphs, no paragraph repeated anywhere."""
+    rng = random.Random(seed)
+    seen = set()
+    sets = []
+    for _ in range(count):
+        batch = []
+        while len(batch) < PARAGRAPHS:
+            target = rng.randint(20, 200)
+            words = []
+            while len(" ".join(words)) < target:
+                words.append(random_word(rng) if fresh_words else rng.choice(WORDS))
+            text = " ".join(words)[:target].rstrip()
+            if len(text) >= 20 and text not in seen:
+                seen.add(text)
+                batch.append(text)
+        sets.append(batch)
+    return sets
+
+
+def rate(seconds):
+    return PARAGRAPHS / seconds
+
+
+def measure_each_set_once(measure, sets):
+    fresh = iter(sets)
+
+    def run():
+        for text in next(fresh):
+            measure(text, max_width=WIDTH)
+
+    return best_of(len(sets), run)
+
+
+def zal_rates(sets, cold_sets):
+    window = zal.Window()
+    measure = window.measure_text
+    cold_s = measure_each_set_once(measure, cold_sets)
+    uncached_s = measure_each_set_once(measure, sets[:-1])
+    warm = sets[-1]
+    for text in warm:
+        measure(text, max_width=WIDTH)
+
+    def cached():
+        for text in warm:
+            measure(text, max_width=WIDTH)
+
+    return rate(cold_s), rate(uncached_s), rate(best_of(20, cached))
+
+
+def qt_rate(sets):
+    app = qt_application()
+    if app is None:
+        return None
+    from PySide6.QtCore import QRectF, Qt
+    from PySide6.QtGui import QFont, QFontDatabase, QFontMetricsF
+
+    font_id = QFontDatabase.addApplicationFontFromData(FONT.read_bytes())
+    family = QFontDatabase.applicationFontFamilies(font_id)[0]
+    font = QFont(family)
+    font.setPixelSize(16)
+    metrics = QFontMetricsF(font)
+    box = QRectF(0, 0, WIDTH, 1e6)
+    flags = int(Qt.TextFlag.TextWordWrap)
+    fresh = iter(sets)
+
+    def measure():
+        for text in next(fresh):
+            metrics.boundingRect(box, flags, text)
+
+    return rate(best_of(len(sets), measure))
+
+
+def main():
+    zal_sets = paragraph_sets(ROUNDS + 1)
+    cold, uncached, cached = zal_rates(zal_sets, paragraph_sets(ROUNDS, seed=7, fresh_words=True))
+    print(f"zal measure_text, cold (new words): {cold:,.0f} calls/s")
+    print(f"zal measure_text, uncached: {uncached:,.0f} calls/s")
+    print(f"zal measure_text, cached:   {cached:,.0f} calls/s ({cached / uncached:.1f}x uncached)")
+    qt = qt_rate(paragraph_sets(ROUNDS))
+    if qt is not None:
+        qt_cold = qt_rate(paragraph_sets(ROUNDS, seed=11, fresh_words=True))
+        print(f"Qt boundingRect (word wrap): {qt:,.0f} calls/s, with new words: {qt_cold:,.0f} calls/s")
+        print(f"ratio zal/Qt cold: {cold / qt_cold:.2f}x, uncached: {uncached / qt:.2f}x, cached: {cached / qt:.1f}x")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,208 @@
+// Tree: one window's arena of node records addressed by NodeId, the structural operations
+// on it, and the interaction state (focus, hover, capture, press, layers) that names nodes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "engine_core/geometry/affine.h"
+#include "engine_core/input.h"
+#include "engine_core/node.h"
+#include "engine_core/overlay.h"
+
+namespace zal::core {
+
+// A pointer button press in progress: which button went down on which node.
+struct Press {
+    uint8_t button = 0;
+    NodeId node;
+};
+
+class Tree {
+public:
+    Tree() = default;
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    // Creates a detached node (no parent, not collectible).
+    NodeId insert(NodeKind kind, layout::LayoutStyle style, PaintProperties paint);
+
+    const Node* get(NodeId id) const;
+    // Handing out a mutable record counts as a change, even for a missing id.
+    Node* get_mut(NodeId id);
+    bool contains(NodeId id) const { return get(id) != nullptr; }
+
+    // Appends `child` as the last content child of `parent`; false on a cycle.
+    bool try_add_child(NodeId parent, NodeId child);
+    // Moves `child` to `index` among `parent`'s content children (clamped); false on a cycle.
+    bool insert_child(NodeId parent, size_t index, NodeId child);
+    // As try_add_child; a parentless child is appended without the cycle check.
+    bool add_child(NodeId parent, NodeId child);
+    // Low level: `child` has no parent and `index` is within bounds.
+    void attach_at(NodeId parent, size_t index, NodeId child);
+    // Low level: removes the parent/child link; leaves `collectible` alone.
+    void unlink(NodeId parent, NodeId child);
+    void detach(NodeId child);
+    void detach_collectible(NodeId node);
+
+    // Frees the node and its whole subtree; false if missing.
+    bool remove(NodeId node);
+    // Frees the subtree and returns every freed id, the node itself first.
+    std::vector<NodeId> destroy(NodeId node);
+
+    NodeId root_of(NodeId node) const;
+    // The children before the first shown layer.
+    std::span<const NodeId> content_children(NodeId node) const;
+    size_t content_child_count(const Node& node) const;
+    // The children stably sorted by z_index; the list itself when no child has one
+    // (`scratch` holds the sorted copy otherwise).
+    std::span<const NodeId> children_in_paint_order(NodeId node, std::vector<NodeId>& scratch) const;
+    void forget_interaction_in(NodeId node);
+
+    // Frees the collectible subtree around `node` when no node of it is referenced.
+    template <typename IsReferenced>
+    std::vector<NodeId> collect_unreferenced(NodeId node, IsReferenced&& is_referenced);
+
+    // Stores a node's layout style and marks it for re-layout; the id must exist.
+    void set_layout_style(NodeId id, layout::LayoutStyle style);
+
+    bool is_layer(NodeId node) const;
+    const OverlayMeta* overlay_meta(NodeId node) const;
+    // A detached subtree root that is freed once no Python handle names a node of it.
+    bool is_collectible(NodeId node) const {
+        const Node* record = get(node);
+        return record && record->collectible;
+    }
+
+    // Animation (tree/animation.cpp). Advances every animated value of every live node,
+    // attached or not, to `now`; appends the completions of finished animations in slot and
+    // field order and marks the tree for redraw when any value moved.
+    TickOutcome tick_all(Instant now, std::vector<CompletionHandle>& completed);
+    // Appends the completion handles held by running animations.
+    void collect_awaited_completions(std::vector<CompletionHandle>& out) const;
+
+    // Every live node, attached or not, in slot order.
+    template <typename Visit>
+    void for_each_node(Visit&& visit) const;
+
+    bool is_ancestor_or_self(NodeId ancestor, NodeId node) const;
+    size_t node_count() const { return live_count_; }
+
+    // Layout (tree/layout.cpp): lays out the tree under `root`, placed at (0, 0), then
+    // adjusts scroll content, virtual-list rows and anchored layers.
+    void compute_layout(NodeId root, layout::Size<layout::AvailableSpace> available);
+    // The computed box of a node, rounded, relative to its parent.
+    layout::LayoutBox layout(NodeId id) const;
+    // The transform from the node's local coordinates to window coordinates.
+    geometry::Affine composed_transform(NodeId id) const;
+    geometry::Point absolute_position(NodeId id) const;
+    geometry::Point local_to_window(NodeId id, geometry::Point local) const;
+    geometry::Point window_to_local(NodeId id, geometry::Point window) const;
+
+    // Hit testing and dispatch (tree/dispatch.cpp).
+    struct Hit {
+        NodeId node;
+        geometry::Point local;
+    };
+    std::optional<Hit> hit_test_at(NodeId node, const geometry::Affine& parent_to_window, geometry::Point at) const;
+    std::optional<NodeId> hit_test(NodeId root, geometry::Point at) const;
+    std::optional<Hit> hit_test_local(NodeId root, geometry::Point at) const;
+    // The hit test input uses: only the layers down to the topmost modal one, when one is shown.
+    std::optional<NodeId> hit_test_input(NodeId root, geometry::Point at) const;
+    std::optional<NodeId> update_hover(NodeId root, geometry::Point at);
+    void set_pointer_capture(std::optional<NodeId> node);
+    std::optional<NodeId> cancel_press();
+    input::DispatchOutcome activate(NodeId node) const;
+    input::DispatchOutcome dispatch(NodeId root, const input::InputEvent& event);
+
+    // Layers (tree/layers.cpp).
+    bool hits_layer_or_anchor(const std::pair<NodeId, OverlayMeta>& layer, geometry::Point at) const;
+    // Escape: queues `dismiss` for the topmost dismissible layer.
+    void dismiss_escapable_overlays();
+    bool press_blocked_by_modal_overlay(geometry::Point at) const;
+
+    // Scrolling by wheel (tree/scroll.cpp): whether `node` took the delta (pixels, positive
+    // scrolls towards larger offsets).
+    bool scroll_by_wheel(NodeId node, double delta_x, double delta_y);
+    // Scrollbar-thumb grabs on a primary press (tree/scroll.cpp).
+    bool grab_scrollbar_thumb(NodeId node, geometry::Point at);
+    void drag_scrollbar_thumb(geometry::Point at);
+    void end_scrollbar_thumb_drag();
+
+    // Text fields (tree/text_editing.cpp).
+    std::optional<input::DispatchOutcome> dispatch_text_field_key(NodeId field, input::NamedKey key, bool shift);
+    input::DispatchOutcome insert_text(NodeId field, const std::string& text);
+    void set_preedit(NodeId field, const std::string& text);
+
+    // Focus (tree/focus.cpp). Each returns (old, new) only when focus changed.
+    using FocusMove = std::pair<std::optional<NodeId>, std::optional<NodeId>>;
+    std::optional<FocusMove> set_focus_to(NodeId node);
+    std::optional<FocusMove> clear_focus();
+    std::optional<FocusMove> move_focus(NodeId root, bool backwards);
+    // Appends the Tab-focusable nodes under `scope` in document order.
+    void collect_interactive(NodeId scope, bool skip_layers, std::vector<NodeId>& out) const;
+
+    // Interaction state; the Parts that own each concern read and write it.
+    std::vector<std::pair<NodeId, OverlayMeta>> layers;
+    std::vector<NodeId> pending_dismiss;
+    std::optional<NodeId> focused;
+    std::optional<NodeId> hovered;
+    std::optional<NodeId> captured;
+    std::optional<Press> pressed;
+    std::optional<NodeId> thumb_drag;
+    uint32_t scroll_view_count = 0;
+    uint32_t virtual_list_count = 0;
+    bool needs_redraw = true;
+
+private:
+    struct Slot {
+        uint32_t version = 0;  // odd while occupied
+        std::optional<Node> node;
+    };
+
+    Node& expect(NodeId id, const char* fault_message);
+    friend class TreeLayoutHost;
+    // Drops the layout results of the node and its ancestors after its style or children changed.
+    void mark_layout_dirty(NodeId id);
+    // The record of a live node, without counting as a change.
+    Node* node_at(NodeId id) { return const_cast<Node*>(std::as_const(*this).get(id)); }
+    // Layout post-passes, each run only when the tree holds what it adjusts.
+    bool place_scroll_content();
+    bool place_virtual_list_rows();
+    bool place_anchored_layers();
+    void free_one(NodeId id);
+    std::vector<NodeId> gather_subtree(NodeId node) const;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_slots_;
+    size_t live_count_ = 0;
+};
+
+template <typename IsReferenced>
+std::vector<NodeId> Tree::collect_unreferenced(NodeId node, IsReferenced&& is_referenced) {
+    const NodeId root = root_of(node);
+    if (!is_collectible(root)) return {};
+    std::vector<NodeId> stack{root};
+    while (!stack.empty()) {
+        const NodeId id = stack.back();
+        stack.pop_back();
+        const Node* record = get(id);
+        if (!record) continue;
+        if (is_referenced(id)) return {};
+        stack.insert(stack.end(), record->children.begin(), record->children.end());
+    }
+    return destroy(root);
+}
+
+template <typename Visit>
+void Tree::for_each_node(Visit&& visit) const {
+    for (const Slot& slot : slots_) {
+        if (slot.node) visit(*slot.node);
+    }
+}
+
+}  // namespace zal::core
