@@ -264,8 +264,9 @@ void size_tracks(LayoutContext& ctx, GridScratch& sc, const GridFrame& frame, in
             case Kind::min_content: t.base = std::max(t.base, it.min_content); break;
             case Kind::max_content: t.base = std::max(t.base, it.max_content); break;
             case Kind::automatic:
-                if (min_constraint) t.base = std::max(t.base, limited(s, it, it.min_content));
-                else if (max_constraint) t.base = std::max(t.base, limited(s, it, it.max_content));
+                // Browsers keep the minimum contribution under a min-content constraint too
+                // (it differs from the limited min-content one when a min size is set).
+                if (max_constraint) t.base = std::max(t.base, limited(s, it, it.max_content));
                 else t.base = std::max(t.base, it.minimum);
                 break;
             default: break;
