@@ -139,4 +139,21 @@ TEST(LayoutRobustness, RandomTreesLayOutFinitelyAndIncrementallyAsFresh) {
     }
 }
 
+TEST(LayoutRobustness, VeryDeepTreesDoNotExhaustTheStack) {
+    // A chain far deeper than the engine nests lays out; the levels it reaches are exact.
+    TestTree tree;
+    LayoutStyle padded;
+    padded.padding.left = Dimension::length(1);
+    NodeRef top = tree.add(padded);
+    std::vector<NodeRef> chain{top};
+    for (int i = 0; i < 100000; ++i) {
+        LayoutStyle s = padded;
+        s.display = i % 2 ? Display::grid : Display::flex;
+        chain.push_back(tree.add(s, chain.back()));
+    }
+    compute_layout(tree, top, {AvailableSpace::definite(800), AvailableSpace::definite(600)});
+    EXPECT_EQ(tree.data(chain[10]).rounded.x, 1.0f);
+    EXPECT_EQ(tree.data(chain.back()).rounded, LayoutBox{});
+}
+
 }  // namespace

@@ -20,7 +20,12 @@ struct LayoutContext {
     std::vector<std::unique_ptr<FlexScratch>>& flex_scratch;
     std::vector<std::unique_ptr<GridScratch>>& grid_scratch;
     uint64_t containers_computed = 0;
+    bool depth_exceeded = false;
 };
+
+// Nesting beyond this is not laid out (its nodes get empty boxes): each level costs stack,
+// and this depth stays well inside a thread's default stack.
+inline constexpr size_t max_layout_depth = 2000;
 
 // The node's own sizing as settled before its algorithm runs: the width is always known,
 // the height when a property or the parent fixes it.

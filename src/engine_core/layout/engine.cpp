@@ -5,6 +5,7 @@
 #include "engine_core/layout/algorithms.h"
 #include "engine_core/layout/flex_scratch.h"
 #include "engine_core/layout/grid/grid_scratch.h"
+#include "engine_core/log.h"
 
 namespace zal::core::layout {
 namespace {
@@ -66,21 +67,34 @@ LayoutOutput compute_uncached(LayoutContext& ctx, NodeRef node, const LayoutInpu
 thread_local std::vector<std::unique_ptr<FlexScratch>> flex_scratch_pool;
 thread_local std::vector<std::unique_ptr<GridScratch>> grid_scratch_pool;
 
-void round_subtree(LayoutHost& host, NodeRef node, float abs_x, float abs_y, float rounded_parent_x,
-                   float rounded_parent_y) {
-    LayoutNodeData& d = host.data(node);
-    float x = abs_x + d.unrounded.x;
-    float y = abs_y + d.unrounded.y;
-    float left = std::round(x), top = std::round(y);
-    if (!d.placed && d.rounded_at_x == x && d.rounded_at_y == y && d.rounded.x == left - rounded_parent_x &&
-        d.rounded.y == top - rounded_parent_y)
-        return;
-    d.rounded = {left - rounded_parent_x, top - rounded_parent_y, std::round(x + d.unrounded.width) - left,
-                 std::round(y + d.unrounded.height) - top};
-    d.rounded_at_x = x;
-    d.rounded_at_y = y;
-    d.placed = false;
-    for (NodeRef child : host.children(node)) round_subtree(host, child, x, y, left, top);
+// Rounds the absolute edges of every box a run placed or moved. Iterative, so any depth of
+// tree is safe.
+void round_tree(LayoutHost& host, NodeRef root) {
+    struct Pending {
+        NodeRef node;
+        float abs_x, abs_y;          // unrounded origin of the parent
+        float rounded_x, rounded_y;  // rounded origin of the parent
+    };
+    thread_local std::vector<Pending> stack;
+    stack.clear();
+    stack.push_back({root, 0, 0, 0, 0});
+    while (!stack.empty()) {
+        Pending p = stack.back();
+        stack.pop_back();
+        LayoutNodeData& d = host.data(p.node);
+        float x = p.abs_x + d.unrounded.x;
+        float y = p.abs_y + d.unrounded.y;
+        float left = std::round(x), top = std::round(y);
+        if (!d.placed && d.rounded_at_x == x && d.rounded_at_y == y && d.rounded.x == left - p.rounded_x &&
+            d.rounded.y == top - p.rounded_y)
+            continue;
+        d.rounded = {left - p.rounded_x, top - p.rounded_y, std::round(x + d.unrounded.width) - left,
+                     std::round(y + d.unrounded.height) - top};
+        d.rounded_at_x = x;
+        d.rounded_at_y = y;
+        d.placed = false;
+        for (NodeRef child : host.children(p.node)) stack.push_back({child, x, y, left, top});
+    }
 }
 
 // Which percentage bases a style reads: bit 0 the containing block's width, bit 1 its height.
@@ -106,9 +120,22 @@ LayoutInput normalized(const LayoutStyle& style, LayoutInput in) {
     return in;
 }
 
+bool too_deep(LayoutContext& ctx) {
+    if (ctx.depth < max_layout_depth) return false;
+    if (!ctx.depth_exceeded)
+        log::warn("engine_core::layout", "layout tree too deep; deeper nodes get empty boxes",
+                  {{"max_depth", std::to_string(max_layout_depth)}});
+    ctx.depth_exceeded = true;
+    return true;
+}
+
 }  // namespace
 
 LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& raw_input, RunMode mode) {
+    if (too_deep(ctx)) {
+        if (mode == RunMode::perform) hide_subtree(ctx, node);
+        return {};
+    }
     const LayoutStyle& style = ctx.host.style(node);
     const LayoutInput input = normalized(style, raw_input);
     if (ctx.host.children(node).empty()) {
@@ -149,6 +176,7 @@ LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& ra
 }
 
 IntrinsicWidths intrinsic_widths(LayoutContext& ctx, NodeRef node, std::optional<float> parent_width) {
+    if (too_deep(ctx)) return {};
     if (!(percent_bases(ctx.host.style(node)) & 1u)) parent_width.reset();
     {
         LayoutCache& cache = ctx.host.data(node).cache;
@@ -200,12 +228,19 @@ void set_box(LayoutContext& ctx, NodeRef node, const LayoutBox& box) {
 }
 
 void hide_subtree(LayoutContext& ctx, NodeRef node) {
-    LayoutNodeData& d = ctx.host.data(node);
-    d.unrounded = {};
-    d.placed = true;
-    // The boxes below no longer match the last placement, so a later one must not be skipped.
-    d.cache.performed.valid = false;
-    for (NodeRef child : ctx.host.children(node)) hide_subtree(ctx, child);
+    thread_local std::vector<NodeRef> stack;
+    stack.clear();
+    stack.push_back(node);
+    while (!stack.empty()) {
+        NodeRef n = stack.back();
+        stack.pop_back();
+        LayoutNodeData& d = ctx.host.data(n);
+        d.unrounded = {};
+        d.placed = true;
+        // The boxes below no longer match the last placement, so a later one must not be skipped.
+        d.cache.performed.valid = false;
+        for (NodeRef child : ctx.host.children(n)) stack.push_back(child);
+    }
 }
 
 void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb, const StaticPosition& fallback) {
@@ -245,7 +280,7 @@ LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpac
         LayoutOutput out = layout_node(ctx, root, in, RunMode::perform);
         set_box(ctx, root, {0.0f, 0.0f, out.size.width, out.size.height});
     }
-    round_subtree(host, root, 0.0f, 0.0f, 0.0f, 0.0f);
+    round_tree(host, root);
     return {ctx.containers_computed};
 }
 
