@@ -19,8 +19,13 @@ struct LayoutContext {
     size_t depth = 0;
     std::vector<std::unique_ptr<FlexScratch>>& flex_scratch;
     std::vector<std::unique_ptr<GridScratch>>& grid_scratch;
-    uint64_t nodes_computed = 0;
+    uint64_t containers_computed = 0;
+    bool depth_exceeded = false;
 };
+
+// Nesting beyond this is not laid out (its nodes get empty boxes): each level costs stack,
+// and this depth stays well inside a thread's default stack.
+inline constexpr size_t max_layout_depth = 2000;
 
 // The node's own sizing as settled before its algorithm runs: the width is always known,
 // the height when a property or the parent fixes it.
@@ -28,10 +33,10 @@ struct ContainerSizing {
     BoxModel box;
     float width = 0.0f;
     std::optional<float> height;
+    bool height_definite = false;  // percentages of children may resolve against the height
+    bool want_baseline = false;    // find the first baseline even when only measuring
     OptSize min;  // the clamps for sizes the algorithm derives from content
     OptSize max;
-    Size<AvailableSpace> available;
-    OptSize parent_size;
 };
 
 // Cached layout of one node under `input`.
@@ -49,18 +54,47 @@ void set_box(LayoutContext& ctx, NodeRef node, const LayoutBox& box);
 // Zero boxes for a node left out of layout (display none) and its whole subtree.
 void hide_subtree(LayoutContext& ctx, NodeRef node);
 
-// Places the absolutely positioned children, each in `containing` (relative to the border box)
-// unless `area_of` gives it a narrower block.
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 };
-void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& containing);
+
+// Where an absolutely positioned child with auto insets goes: aligned inside `area` by a
+// fraction per axis (0 start, 0.5 center, 1 end), as if it were the parent's only item.
+struct StaticPosition {
+    Rect area;
+    float align_x = 0.0f;
+    float align_y = 0.0f;
+};
+
+inline float align_fraction(ItemAlign a) {
+    return a == ItemAlign::end || a == ItemAlign::flex_end ? 1.0f : a == ItemAlign::center ? 0.5f : 0.0f;
+}
+inline float align_fraction(ContentAlign a) {
+    switch (a) {
+        case ContentAlign::end:
+        case ContentAlign::flex_end: return 1.0f;
+        case ContentAlign::center:
+        case ContentAlign::space_around:
+        case ContentAlign::space_evenly: return 0.5f;
+        default: return 0.0f;
+    }
+}
+
+// Lays out and places an absolutely positioned child in its containing block (relative to
+// the parent's border box).
+void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& containing, const StaticPosition& fallback);
 
 LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing& sizing, RunMode mode);
-IntrinsicWidths flex_intrinsic_widths(LayoutContext& ctx, NodeRef node, const OptSize& inner_basis);
+// Content widths of a container; `box` is its own box model for the same percentage basis.
+IntrinsicWidths flex_intrinsic_widths(LayoutContext& ctx, NodeRef node, const BoxModel& box);
 
 LayoutOutput layout_grid(LayoutContext& ctx, NodeRef node, const ContainerSizing& sizing, RunMode mode);
-IntrinsicWidths grid_intrinsic_widths(LayoutContext& ctx, NodeRef node, const OptSize& inner_basis);
+IntrinsicWidths grid_intrinsic_widths(LayoutContext& ctx, NodeRef node, const BoxModel& box);
+
+// The inner size a container's own box model gives its children as percentage basis.
+inline OptSize inner_of(const BoxModel& box) {
+    return {opt_sub(box.size.width, box.pb.width), opt_sub(box.size.height, box.pb.height)};
+}
 
 // The relative-position shift of an in-flow box.
 inline std::pair<float, float> relative_offset(const LayoutStyle& s, const OptSize& cb) {

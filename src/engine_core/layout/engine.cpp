@@ -5,21 +5,21 @@
 #include "engine_core/layout/algorithms.h"
 #include "engine_core/layout/flex_scratch.h"
 #include "engine_core/layout/grid/grid_scratch.h"
+#include "engine_core/log.h"
 
 namespace zal::core::layout {
 namespace {
 
+// A leaf's content is empty; its baseline is the bottom of its border box.
 LayoutOutput layout_leaf(const ContainerSizing& sizing) {
     float height = sizing.height.value_or(sizing.box.pb.height);
-    return {{sizing.width, height}, std::nullopt};
+    return {{sizing.width, height}, height};
 }
 
 // Settles the node's width (always) and height (when fixed) before its algorithm runs.
 ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyle& style, const LayoutInput& in) {
     ContainerSizing s;
     s.box = resolve_box(style, in.parent_size);
-    s.available = in.available;
-    s.parent_size = in.parent_size;
     if (!in.content_only) {
         s.min = s.box.min;
         s.max = s.box.max;
@@ -48,21 +48,18 @@ ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyl
     }
     s.width = *size.width;
     s.height = size.height;
-    if (!s.height && ratio > 0 && ctx.host.children(node).empty())
-        s.height = std::max(clamp_size(s.width / ratio, s.min.height, s.max.height), s.box.pb.height);
-    if (!s.height && ctx.host.children(node).empty())
-        s.height = std::max(clamp_size(s.box.pb.height, s.min.height, s.max.height), s.box.pb.height);
+    s.height_definite = in.known.height ? !in.height_from_content : s.height.has_value();
+    s.want_baseline = in.want_baseline;
+    if (!s.height && ctx.host.children(node).empty()) {
+        float content = ratio > 0 ? s.width / ratio : s.box.pb.height;
+        s.height = std::max(clamp_size(content, s.min.height, s.max.height), s.box.pb.height);
+    }
     return s;
 }
 
 LayoutOutput compute_uncached(LayoutContext& ctx, NodeRef node, const LayoutInput& in, RunMode mode) {
     const LayoutStyle& style = ctx.host.style(node);
     ContainerSizing sizing = settle_sizing(ctx, node, style, in);
-    if (ctx.host.children(node).empty()) {
-        LayoutOutput out = layout_leaf(sizing);
-        out.first_baseline = out.size.height;
-        return out;
-    }
     return style.display == Display::grid ? layout_grid(ctx, node, sizing, mode)
                                           : layout_flex(ctx, node, sizing, mode);
 }
@@ -70,26 +67,88 @@ LayoutOutput compute_uncached(LayoutContext& ctx, NodeRef node, const LayoutInpu
 thread_local std::vector<std::unique_ptr<FlexScratch>> flex_scratch_pool;
 thread_local std::vector<std::unique_ptr<GridScratch>> grid_scratch_pool;
 
-void round_subtree(LayoutHost& host, NodeRef node, float abs_x, float abs_y, float rounded_parent_x,
-                   float rounded_parent_y) {
-    LayoutNodeData& d = host.data(node);
-    float x = abs_x + d.unrounded.x;
-    float y = abs_y + d.unrounded.y;
-    float left = std::round(x), top = std::round(y);
-    if (!d.placed && d.rounded_at_x == x && d.rounded_at_y == y && d.rounded.x == left - rounded_parent_x &&
-        d.rounded.y == top - rounded_parent_y)
-        return;
-    d.rounded = {left - rounded_parent_x, top - rounded_parent_y, std::round(x + d.unrounded.width) - left,
-                 std::round(y + d.unrounded.height) - top};
-    d.rounded_at_x = x;
-    d.rounded_at_y = y;
-    d.placed = false;
-    for (NodeRef child : host.children(node)) round_subtree(host, child, x, y, left, top);
+// Rounds the absolute edges of every box a run placed or moved. Iterative, so any depth of
+// tree is safe.
+void round_tree(LayoutHost& host, NodeRef root) {
+    struct Pending {
+        NodeRef node;
+        float abs_x, abs_y;          // unrounded origin of the parent
+        float rounded_x, rounded_y;  // rounded origin of the parent
+    };
+    thread_local std::vector<Pending> stack;
+    stack.clear();
+    stack.push_back({root, 0, 0, 0, 0});
+    while (!stack.empty()) {
+        Pending p = stack.back();
+        stack.pop_back();
+        LayoutNodeData& d = host.data(p.node);
+        float x = p.abs_x + d.unrounded.x;
+        float y = p.abs_y + d.unrounded.y;
+        float left = std::round(x), top = std::round(y);
+        if (!d.placed && d.rounded_at_x == x && d.rounded_at_y == y && d.rounded.x == left - p.rounded_x &&
+            d.rounded.y == top - p.rounded_y)
+            continue;
+        d.rounded = {left - p.rounded_x, top - p.rounded_y, std::round(x + d.unrounded.width) - left,
+                     std::round(y + d.unrounded.height) - top};
+        d.rounded_at_x = x;
+        d.rounded_at_y = y;
+        d.placed = false;
+        for (NodeRef child : host.children(p.node)) stack.push_back({child, x, y, left, top});
+    }
+}
+
+// Which percentage bases a style reads: bit 0 the containing block's width, bit 1 its height.
+unsigned percent_bases(const LayoutStyle& s) {
+    auto pct = [](const Dimension& d) { return d.unit == Dimension::Unit::percent; };
+    auto any_edge = [&](const Edges<Dimension>& e) { return pct(e.left) || pct(e.right) || pct(e.top) || pct(e.bottom); };
+    bool width = any_edge(s.padding) || any_edge(s.border) || pct(s.size.width) || pct(s.min_size.width) ||
+                 pct(s.max_size.width);
+    bool height = pct(s.size.height) || pct(s.min_size.height) || pct(s.max_size.height);
+    return unsigned(width) | (unsigned(height) << 1);
+}
+
+// The input with everything the node cannot observe cleared, so equal layouts share a key:
+// unused percentage bases, the block-axis space (content decides heights), and the inline
+// space once the width is fixed.
+LayoutInput normalized(const LayoutStyle& style, LayoutInput in) {
+    unsigned bases = percent_bases(style);
+    if (!(bases & 1u)) in.parent_size.width.reset();
+    if (!(bases & 2u)) in.parent_size.height.reset();
+    in.available.height = AvailableSpace::max_content();
+    if (!in.known.height) in.height_from_content = false;
+    if (in.known.width) in.available.width = AvailableSpace::max_content();
+    return in;
+}
+
+bool too_deep(LayoutContext& ctx) {
+    if (ctx.depth < max_layout_depth) return false;
+    if (!ctx.depth_exceeded)
+        log::warn("engine_core::layout", "layout tree too deep; deeper nodes get empty boxes",
+                  {{"max_depth", std::to_string(max_layout_depth)}});
+    ctx.depth_exceeded = true;
+    return true;
 }
 
 }  // namespace
 
-LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& input, RunMode mode) {
+LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& raw_input, RunMode mode) {
+    if (too_deep(ctx)) {
+        if (mode == RunMode::perform) hide_subtree(ctx, node);
+        return {};
+    }
+    const LayoutStyle& style = ctx.host.style(node);
+    const LayoutInput input = normalized(style, raw_input);
+    if (ctx.host.children(node).empty()) {
+        // Leaves cost less to compute than to look up.
+        ContainerSizing sizing = settle_sizing(ctx, node, style, input);
+        LayoutOutput out = layout_leaf(sizing);
+        if (mode == RunMode::perform) {
+            LayoutNodeData& d = ctx.host.data(node);
+            d.placed = true;
+            d.dirty = false;
+        }
+        return out;
+    }
     LayoutNodeData& data = ctx.host.data(node);
     LayoutCache& cache = data.cache;
     if (cache.performed.valid && cache.performed.input == input) return cache.performed.output;
@@ -97,7 +156,7 @@ LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& in
         for (const auto& e : cache.measured)
             if (e.valid && e.input == input) return e.output;
     }
-    ++ctx.nodes_computed;
+    ++ctx.containers_computed;
     ++ctx.depth;
     LayoutOutput out = compute_uncached(ctx, node, input, mode);
     --ctx.depth;
@@ -117,6 +176,8 @@ LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& in
 }
 
 IntrinsicWidths intrinsic_widths(LayoutContext& ctx, NodeRef node, std::optional<float> parent_width) {
+    if (too_deep(ctx)) return {};
+    if (!(percent_bases(ctx.host.style(node)) & 1u)) parent_width.reset();
     {
         LayoutCache& cache = ctx.host.data(node).cache;
         if (cache.has_intrinsic && cache.intrinsic_basis == parent_width) return cache.intrinsic;
@@ -131,10 +192,9 @@ IntrinsicWidths intrinsic_widths(LayoutContext& ctx, NodeRef node, std::optional
                 content = std::max(0.0f, *box.size.height * *style.aspect_ratio - box.pb.width);
             w = {content + box.pb.width, content + box.pb.width};
         } else {
-            OptSize inner{opt_sub(box.size.width, box.pb.width), opt_sub(box.size.height, box.pb.height)};
             ++ctx.depth;
-            w = style.display == Display::grid ? grid_intrinsic_widths(ctx, node, inner)
-                                               : flex_intrinsic_widths(ctx, node, inner);
+            w = style.display == Display::grid ? grid_intrinsic_widths(ctx, node, box)
+                                               : flex_intrinsic_widths(ctx, node, box);
             --ctx.depth;
             w.min += box.pb.width;
             w.max += box.pb.width;
@@ -168,13 +228,22 @@ void set_box(LayoutContext& ctx, NodeRef node, const LayoutBox& box) {
 }
 
 void hide_subtree(LayoutContext& ctx, NodeRef node) {
-    LayoutNodeData& d = ctx.host.data(node);
-    d.unrounded = {};
-    d.placed = true;
-    for (NodeRef child : ctx.host.children(node)) hide_subtree(ctx, child);
+    thread_local std::vector<NodeRef> stack;
+    stack.clear();
+    stack.push_back(node);
+    while (!stack.empty()) {
+        NodeRef n = stack.back();
+        stack.pop_back();
+        LayoutNodeData& d = ctx.host.data(n);
+        d.unrounded = {};
+        d.placed = true;
+        // The boxes below no longer match the last placement, so a later one must not be skipped.
+        d.cache.performed.valid = false;
+        for (NodeRef child : ctx.host.children(n)) stack.push_back(child);
+    }
 }
 
-void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb) {
+void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb, const StaticPosition& fallback) {
     const LayoutStyle& s = ctx.host.style(child);
     OptSize basis{cb.width, cb.height};
     Edges<float> m = resolve_edges(s.margin, cb.width);
@@ -189,8 +258,14 @@ void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb) {
     if (!box.size.height && top && bottom) in.known.height = std::max(clamp_size(avail_h, box.min.height, box.max.height), box.pb.height);
     in.available = {AvailableSpace::definite(std::max(0.0f, avail_w)), AvailableSpace::definite(std::max(0.0f, avail_h))};
     LayoutOutput out = layout_node(ctx, child, in, RunMode::perform);
-    float x = left ? cb.x + *left + m.left : right ? cb.x + cb.width - *right - m.right - out.size.width : cb.x + m.left;
-    float y = top ? cb.y + *top + m.top : bottom ? cb.y + cb.height - *bottom - m.bottom - out.size.height : cb.y + m.top;
+    const Rect& sa = fallback.area;
+    float outer_w = out.size.width + m.left + m.right, outer_h = out.size.height + m.top + m.bottom;
+    float x = left    ? cb.x + *left + m.left
+              : right ? cb.x + cb.width - *right - m.right - out.size.width
+                      : sa.x + fallback.align_x * (sa.width - outer_w) + m.left;
+    float y = top      ? cb.y + *top + m.top
+              : bottom ? cb.y + cb.height - *bottom - m.bottom - out.size.height
+                       : sa.y + fallback.align_y * (sa.height - outer_h) + m.top;
     set_box(ctx, child, {x, y, out.size.width, out.size.height});
 }
 
@@ -205,8 +280,8 @@ LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpac
         LayoutOutput out = layout_node(ctx, root, in, RunMode::perform);
         set_box(ctx, root, {0.0f, 0.0f, out.size.width, out.size.height});
     }
-    round_subtree(host, root, 0.0f, 0.0f, 0.0f, 0.0f);
-    return {ctx.nodes_computed};
+    round_tree(host, root);
+    return {ctx.containers_computed};
 }
 
 void mark_dirty(LayoutHost& host, NodeRef node) {

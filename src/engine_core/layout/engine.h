@@ -6,7 +6,7 @@
 namespace zal::core::layout {
 
 struct LayoutRunStats {
-    uint64_t nodes_computed = 0;  // node layouts not answered from a cache
+    uint64_t containers_computed = 0;  // flex or grid runs not answered from a cache
 };
 
 // Lays out the tree under `root` (placed at 0,0) and rounds every box it moved or resized.

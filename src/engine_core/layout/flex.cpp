@@ -17,7 +17,8 @@ FlexScratch& scratch_at(LayoutContext& ctx) {
 struct FlexFrame {
     bool row;
     Axis main, cross;
-    OptSize inner;
+    OptSize inner;  // the content box as laid out
+    OptSize basis;  // the content box as a percentage basis (a content-sized height is none)
     float gap_main, gap_cross;
 };
 
@@ -51,7 +52,7 @@ std::pair<float, float> content_main_sizes(LayoutContext& ctx, const FlexItem& i
     float w = column_item_width(ctx, it, f);
     LayoutInput in;
     in.known = {w, std::nullopt};
-    in.parent_size = f.inner;
+    in.parent_size = f.basis;
     in.available = {AvailableSpace::definite(w), AvailableSpace::max_content()};
     in.content_only = true;
     float h = layout_node(ctx, it.node, in, RunMode::measure).size.height;
@@ -62,7 +63,7 @@ void init_item(LayoutContext& ctx, FlexItem& it, const LayoutStyle& parent, cons
     const LayoutStyle& cs = *it.style;
     it.margin = resolve_edges(cs.margin, f.inner.width);
     it.margin_auto = {cs.margin.left.is_auto(), cs.margin.right.is_auto(), cs.margin.top.is_auto(), cs.margin.bottom.is_auto()};
-    BoxModel box = resolve_box(cs, f.inner);
+    BoxModel box = resolve_box(cs, f.basis);
     it.pb_main = axis_of(box.pb, f.main);
     it.pb_cross = axis_of(box.pb, f.cross);
     it.min_main = axis_of(box.min, f.main);
@@ -77,7 +78,7 @@ void init_item(LayoutContext& ctx, FlexItem& it, const LayoutStyle& parent, cons
     it.shrink = std::max(cs.flex_shrink, 0.0f);
     it.frozen = false;
 
-    std::optional<float> basis = resolve(cs.flex_basis, axis_of(f.inner, f.main));
+    std::optional<float> basis = resolve(cs.flex_basis, axis_of(f.basis, f.main));
     if (basis) basis = std::max(*basis, it.pb_main);
     else basis = axis_of(box.size, f.main);
     std::optional<std::pair<float, float>> content;
@@ -95,7 +96,7 @@ void init_item(LayoutContext& ctx, FlexItem& it, const LayoutStyle& parent, cons
         if (!content) content = content_main_sizes(ctx, it, f);
         float suggestion = content->first;
         if (it.max_main) suggestion = std::min(suggestion, *it.max_main);
-        if (auto specified = resolve(axis_of(cs.size, f.main), axis_of(f.inner, f.main)))
+        if (auto specified = resolve(axis_of(cs.size, f.main), axis_of(f.basis, f.main)))
             suggestion = std::min(suggestion, std::max(*specified, it.pb_main));
         it.resolved_min_main = suggestion;
     }
@@ -156,7 +157,10 @@ void resolve_flexible_lengths(FlexItem* items, size_t n, float inner_main, const
         for (size_t i = 0; i < n; ++i) {
             FlexItem& it = items[i];
             if (it.frozen) continue;
-            if (total == 0 || (total > 0 && it.violation > 0) || (total < 0 && it.violation < 0)) it.frozen = true;
+            // A total that is neither positive nor negative (zero, or NaN from overflowing
+            // sizes) freezes everything, so the loop always ends.
+            bool freeze_all = !(total > 0 || total < 0);
+            if (freeze_all || (total > 0 && it.violation > 0) || (total < 0 && it.violation < 0)) it.frozen = true;
         }
     }
 }
@@ -177,10 +181,11 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
     f.cross = other(f.main);
     const Edges<float>& pbe = sz.box.padding_border;
     f.inner = {sz.width - sz.box.pb.width, opt_sub(sz.height, sz.box.pb.height)};
+    f.basis = {f.inner.width, sz.height_definite ? f.inner.height : std::nullopt};
     std::optional<float> inner_main = axis_of(f.inner, f.main);
     std::optional<float> inner_cross = axis_of(f.inner, f.cross);
-    f.gap_main = resolve_or_zero(f.row ? style.gap.width : style.gap.height, inner_main);
-    f.gap_cross = resolve_or_zero(f.row ? style.gap.height : style.gap.width, inner_cross);
+    f.gap_main = resolve_or_zero(f.row ? style.gap.width : style.gap.height, axis_of(f.basis, f.main));
+    f.gap_cross = resolve_or_zero(f.row ? style.gap.height : style.gap.width, axis_of(f.basis, f.cross));
     const bool wrap = style.flex_wrap == FlexWrap::wrap;
     auto inner_clamp = [&](float v, Axis a) {
         float pb = axis_of(sz.box.pb, a);
@@ -232,14 +237,21 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
     for (const FlexLine& line : lines) resolve_flexible_lengths(items.data() + line.begin, line.end - line.begin, *inner_main, f);
 
     // Hypothetical cross sizes.
-    for (FlexItem& it : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        FlexItem& it = items[i];
         std::optional<float> baseline;
-        if (it.size_cross) {
+        // A container's baseline comes from its content, so it is measured even when sized.
+        bool need_baseline = f.row && !ctx.host.children(it.node).empty() &&
+                             (it.align == ItemAlign::baseline || (sz.want_baseline && i == 0));
+        if (it.size_cross && !need_baseline) {
             it.hyp_cross = *it.size_cross;
         } else {
             LayoutInput in;
+            if (it.size_cross) axis_of(in.known, f.cross) = *it.size_cross;
+            in.want_baseline = need_baseline;
             axis_of(in.known, f.main) = it.target_main;
-            in.parent_size = f.inner;
+            in.parent_size = f.basis;
+            in.height_from_content = !f.row && !it.size_main && !f.basis.height;
             axis_of(in.available, f.main) = AvailableSpace::definite(it.target_main);
             axis_of(in.available, f.cross) =
                 inner_cross ? AvailableSpace::definite(*inner_cross - margin_cross(it, f)) : AvailableSpace::max_content();
@@ -321,7 +333,8 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
             cursor += it.target_main + margin_main(it, f) + f.gap_main + d.between;
 
             bool cross_auto_margin = auto_start(it, f.cross) || auto_end(it, f.cross);
-            if (it.align == ItemAlign::stretch && !it.size_cross && !cross_auto_margin)
+            it.stretched = it.align == ItemAlign::stretch && !it.size_cross && !cross_auto_margin;
+            if (it.stretched)
                 it.target_cross = std::max(clamp_size(line.cross - margin_cross(it, f), it.min_cross, it.max_cross), it.pb_cross);
             else
                 it.target_cross = it.hyp_cross;
@@ -346,33 +359,62 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
     size.width = sz.width;
     if (sz.height) size.height = *sz.height;
 
+    // The first baseline: that of the first line's baseline-aligned items, else of the first item.
+    std::optional<float> first_baseline;
+    if (!items.empty() && f.row) {
+        const FlexItem& first = items[0];
+        bool aligned = std::any_of(items.begin() + ptrdiff_t(lines[0].begin), items.begin() + ptrdiff_t(lines[0].end),
+                                   [](const FlexItem& it) { return it.align == ItemAlign::baseline; });
+        first_baseline = aligned ? lines[0].offset + lines[0].max_ascent : first.cross_pos + first.ascent - first.margin.top;
+    } else if (!items.empty() && mode == RunMode::measure && sz.want_baseline) {
+        const FlexItem& first = items[0];
+        LayoutInput in;
+        in.known = {first.target_cross, first.target_main};
+        in.parent_size = f.basis;
+        in.height_from_content = !(first.size_main || f.basis.height);
+        in.want_baseline = true;
+        in.available = {AvailableSpace::definite(first.target_cross), AvailableSpace::definite(first.target_main)};
+        LayoutOutput out = layout_node(ctx, first.node, in, RunMode::measure);
+        first_baseline = first.main_pos + out.first_baseline.value_or(out.size.height);
+    }
+
     if (mode == RunMode::perform) {
         for (FlexItem& it : items) {
             LayoutInput in;
             axis_of(in.known, f.main) = it.target_main;
             axis_of(in.known, f.cross) = it.target_cross;
-            in.parent_size = f.inner;
+            in.parent_size = f.basis;
+            // A height is a percentage basis when fixed, flexed in a definite column, or
+            // stretched by a single line of definite height.
+            in.height_from_content = f.row ? !(it.size_cross || (it.stretched && !wrap && f.basis.height))
+                                           : !(it.size_main || f.basis.height);
             axis_of(in.available, f.main) = AvailableSpace::definite(it.target_main);
             axis_of(in.available, f.cross) = AvailableSpace::definite(it.target_cross);
             LayoutOutput out = layout_node(ctx, it.node, in, RunMode::perform);
-            auto [dx, dy] = relative_offset(*it.style, f.inner);
+            auto [dx, dy] = relative_offset(*it.style, f.basis);
             float x = f.row ? it.main_pos : it.cross_pos;
             float y = f.row ? it.cross_pos : it.main_pos;
             set_box(ctx, it.node, {x + dx, y + dy, out.size.width, out.size.height});
+            if (!f.row && &it == &items[0]) first_baseline = y + out.first_baseline.value_or(out.size.height);
         }
         Rect padding_box{sz.box.border.left, sz.box.border.top, size.width - sz.box.border.left - sz.box.border.right,
                          size.height - sz.box.border.top - sz.box.border.bottom};
+        Rect content{pbe.left, pbe.top, size.width - sz.box.pb.width, size.height - sz.box.pb.height};
         for (NodeRef child : ctx.host.children(node)) {
             const LayoutStyle& cs = ctx.host.style(child);
-            if (cs.display != Display::none && cs.position == Position::absolute)
-                layout_absolute_child(ctx, child, padding_box);
+            if (cs.display == Display::none || cs.position != Position::absolute) continue;
+            float main_fraction = align_fraction(jc);
+            float cross_fraction = align_fraction(resolved_align(cs.align_self, style.align_items));
+            StaticPosition fallback{content, f.row ? main_fraction : cross_fraction, f.row ? cross_fraction : main_fraction};
+            layout_absolute_child(ctx, child, padding_box, fallback);
         }
     }
-    return {size, std::nullopt};
+    return {size, first_baseline};
 }
 
-IntrinsicWidths flex_intrinsic_widths(LayoutContext& ctx, NodeRef node, const OptSize& inner_basis) {
+IntrinsicWidths flex_intrinsic_widths(LayoutContext& ctx, NodeRef node, const BoxModel& box) {
     const LayoutStyle& style = ctx.host.style(node);
+    const OptSize inner_basis = inner_of(box);
     const bool row = style.flex_direction == FlexDirection::row;
     const bool wrap = style.flex_wrap == FlexWrap::wrap;
     float gap = resolve_or_zero(style.gap.width, inner_basis.width);

@@ -21,6 +21,7 @@ struct FlexItem {
     float hyp_cross = 0, target_cross = 0;
     float violation = 0;
     bool frozen = false;
+    bool stretched = false;
     float ascent = 0;  // baseline from the outer cross start
     float main_pos = 0, cross_pos = 0;
     size_t line = 0;

@@ -17,6 +17,8 @@ struct LayoutInput {
     OptSize parent_size;                 // basis of the node's own percentages
     Size<AvailableSpace> available;      // border-box space for sizes left to content
     bool content_only = false;           // ignore the node's own size properties
+    bool height_from_content = false;    // the known height is content-sized: not a basis for percentages
+    bool want_baseline = false;          // a measurement must also find the first baseline
     bool operator==(const LayoutInput&) const = default;
 };
 

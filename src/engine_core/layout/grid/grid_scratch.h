@@ -27,6 +27,7 @@ struct GridTrack {
     float incurred = 0;
     float offset = 0;  // start edge relative to the container's border box
     bool frozen = false;
+    bool touched = false;  // an item accommodated in the current step spans it
 };
 
 struct GridItem {

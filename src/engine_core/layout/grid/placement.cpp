@@ -5,7 +5,9 @@
 namespace zal::core::layout {
 namespace {
 
-constexpr int max_tracks = 10000;
+// Grids larger than this are clamped, as browsers do, so hostile line numbers and spans
+// cannot make placement allocate without bound.
+constexpr int max_tracks = 1000;
 
 std::optional<float> fixed_breadth(const Breadth& b, std::optional<float> basis) {
     if (b.kind == Breadth::Kind::length) return std::max(b.value, 0.0f);
@@ -50,8 +52,10 @@ int auto_repetitions(const std::vector<TemplateComponent>& tpl, const TemplateCo
     }
     if (per <= 0) return 1;
     float room = *space - other - gap * float(other_count) + gap;
-    int n = from_min ? int(std::ceil(room / per)) : int(std::floor(room / per));
-    return std::clamp(n, 1, max_tracks);
+    // Tracks that fill the space exactly fit, whatever float rounding says.
+    float n = from_min ? std::ceil(room / per - 1e-4f) : std::floor(room / per + 1e-4f);
+    if (!(n >= 1.0f)) return 1;
+    return int(std::min(n, float(max_tracks)));
 }
 
 void expand_template(const std::vector<TemplateComponent>& tpl, std::optional<float> inner, std::optional<float> inner_min,
@@ -83,7 +87,9 @@ LineSpan resolve_pair(const PlacementPair& p, int explicit_count) {
     using K = Placement::Kind;
     const Placement& s = p.start;
     const Placement& e = p.end;
-    auto line = [&](const Placement& pl) { return explicit_line(pl.value, explicit_count); };
+    auto line = [&](const Placement& pl) {
+        return std::clamp(explicit_line(pl.value, explicit_count), -max_tracks, max_tracks);
+    };
     LineSpan r;
     if (s.kind == K::line && e.kind == K::line) {
         int a = line(s), b = line(e);
@@ -93,15 +99,15 @@ LineSpan resolve_pair(const PlacementPair& p, int explicit_count) {
     }
     if (s.kind == K::line) {
         int a = line(s);
-        int span = e.kind == K::span ? std::max(e.value, 1) : 1;
+        int span = e.kind == K::span ? std::clamp(e.value, 1, max_tracks) : 1;
         return {true, a, a + span, span};
     }
     if (e.kind == K::line) {
         int b = line(e);
-        int span = s.kind == K::span ? std::max(s.value, 1) : 1;
+        int span = s.kind == K::span ? std::clamp(s.value, 1, max_tracks) : 1;
         return {true, b - span, b, span};
     }
-    r.span = s.kind == K::span ? std::max(s.value, 1) : e.kind == K::span ? std::max(e.value, 1) : 1;
+    r.span = std::min(s.kind == K::span ? std::max(s.value, 1) : e.kind == K::span ? std::max(e.value, 1) : 1, max_tracks);
     return r;
 }
 
@@ -191,7 +197,7 @@ void place_grid_items(LayoutContext& ctx, NodeRef node, const OptSize& inner, co
     for (const GridItem& it : sc.items)
         if (it.definite[major] && !it.definite[minor]) locked_extra += it.span[minor];
     sc.occupied.clear();
-    Occupancy occ{sc.occupied, minor_count + locked_extra};
+    Occupancy occ{sc.occupied, minor_count + std::min(locked_extra, 2 * max_tracks)};
 
     for (const GridItem& it : sc.items)
         if (it.definite[0] && it.definite[1]) occ.mark(it.start[major], it.end[major], it.start[minor], it.end[minor]);
@@ -203,7 +209,8 @@ void place_grid_items(LayoutContext& ctx, NodeRef node, const OptSize& inner, co
         int lane = it.start[major];
         if (int(sc.lane_cursor.size()) <= lane) sc.lane_cursor.resize(size_t(lane) + 1, 0);
         int m = dense ? 0 : sc.lane_cursor[size_t(lane)];
-        while (!occ.free(it.start[major], it.end[major], m, m + it.span[minor])) ++m;
+        while (m + it.span[minor] <= occ.minor_count && !occ.free(it.start[major], it.end[major], m, m + it.span[minor])) ++m;
+        if (m + it.span[minor] > occ.minor_count) m = std::max(0, occ.minor_count - it.span[minor]);
         it.start[minor] = m;
         it.end[minor] = m + it.span[minor];
         it.definite[minor] = true;
@@ -222,6 +229,8 @@ void place_grid_items(LayoutContext& ctx, NodeRef node, const OptSize& inner, co
         occ.minor_count = used_minor;
     }
 
+    // Past this many lines auto-placed items stack on the last ones instead of growing the grid.
+    const int major_cap = frame.offset[major] + 2 * max_tracks;
     int cur_major = 0, cur_minor = 0;
     for (GridItem& it : sc.items) {
         if (it.definite[major]) continue;
@@ -229,16 +238,19 @@ void place_grid_items(LayoutContext& ctx, NodeRef node, const OptSize& inner, co
         if (it.definite[minor]) {
             if (!dense && it.start[minor] < cur_minor) ++cur_major;
             cur_minor = it.start[minor];
-            while (!occ.free(cur_major, cur_major + it.span[major], it.start[minor], it.end[minor])) ++cur_major;
+            while (cur_major + it.span[major] < major_cap &&
+                   !occ.free(cur_major, cur_major + it.span[major], it.start[minor], it.end[minor]))
+                ++cur_major;
         } else {
             for (;;) {
                 while (cur_minor + it.span[minor] <= occ.minor_count &&
                        !occ.free(cur_major, cur_major + it.span[major], cur_minor, cur_minor + it.span[minor]))
                     ++cur_minor;
-                if (cur_minor + it.span[minor] <= occ.minor_count) break;
+                if (cur_minor + it.span[minor] <= occ.minor_count || cur_major + it.span[major] >= major_cap) break;
                 ++cur_major;
                 cur_minor = 0;
             }
+            cur_minor = std::max(0, std::min(cur_minor, occ.minor_count - it.span[minor]));
             it.start[minor] = cur_minor;
             it.end[minor] = cur_minor + it.span[minor];
             it.definite[minor] = true;
@@ -254,7 +266,12 @@ void place_grid_items(LayoutContext& ctx, NodeRef node, const OptSize& inner, co
     for (int a = 0; a < 2; ++a) {
         int count = frame.explicit_count[a] + frame.offset[a];
         for (const GridItem& it : sc.items) count = std::max(count, it.end[a]);
-        count = std::min(count, max_tracks + frame.offset[a]);
+        count = std::min(count, frame.offset[a] + 4 * max_tracks);
+        for (GridItem& it : sc.items) {
+            it.end[a] = std::min(it.end[a], count);
+            it.start[a] = std::min(it.start[a], it.end[a] - 1);
+            it.span[a] = it.end[a] - it.start[a];
+        }
         std::vector<GridTrack>& tracks = sc.tracks[a];
         std::vector<GridTrack> explicit_list = std::move(tracks);
         tracks.clear();

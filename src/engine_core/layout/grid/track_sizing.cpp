@@ -98,11 +98,8 @@ struct SizingState {
 };
 
 float limited(const SizingState& s, const GridItem& it, float contribution) {
-    float cap = infinity;
-    for (int i = it.start[s.axis]; i < it.end[s.axis]; ++i) {
-        float m = fixed_max(s.tracks[size_t(i)]);
-        cap = std::isinf(m) || std::isinf(cap) ? infinity : cap + m;
-    }
+    float cap = gaps_within(s.tracks, it.start[s.axis], it.end[s.axis], s.gap);
+    for (int i = it.start[s.axis]; i < it.end[s.axis] && !std::isinf(cap); ++i) cap += fixed_max(s.tracks[size_t(i)]);
     return std::max(std::min(contribution, cap), it.minimum);
 }
 
@@ -111,7 +108,7 @@ float limited(const SizingState& s, const GridItem& it, float contribution) {
 template <typename Filter, typename Contribution, typename Beyond>
 void distribute(SizingState& s, int span, Target target, Filter filter, Contribution contribution, Beyond beyond_filter,
                 bool fit_content_caps) {
-    for (GridTrack& t : s.tracks) t.planned = 0;
+    for (GridTrack& t : s.tracks) t.planned = 0, t.touched = false;
     bool any = false;
     for (GridItem& it : s.sc.items) {
         if (it.span[s.axis] != span || it.crosses_flex) continue;
@@ -123,6 +120,8 @@ void distribute(SizingState& s, int span, Target target, Filter filter, Contribu
             if (filter(t)) s.affected.push_back(i);
         }
         if (s.affected.empty()) continue;
+        any = true;
+        for (int i : s.affected) s.tracks[size_t(i)].touched = true;
         float extra = std::max(0.0f, contribution(it) - sum);
         if (extra <= 0) continue;
         for (int i : s.affected) s.tracks[size_t(i)].incurred = 0;
@@ -151,14 +150,14 @@ void distribute(SizingState& s, int span, Target target, Filter filter, Contribu
             GridTrack& t = s.tracks[size_t(i)];
             t.planned = std::max(t.planned, t.incurred);
         }
-        any = true;
     }
     if (!any) return;
     for (GridTrack& t : s.tracks) {
-        if (t.planned <= 0) continue;
+        if (!t.touched) continue;
         if (target == Target::base) {
             t.base += t.planned;
         } else if (std::isinf(t.limit)) {
+            // An infinite limit becomes finite even when nothing was added to it.
             t.limit = t.base + t.planned;
             t.infinitely_growable = true;
         } else {
@@ -265,8 +264,9 @@ void size_tracks(LayoutContext& ctx, GridScratch& sc, const GridFrame& frame, in
             case Kind::min_content: t.base = std::max(t.base, it.min_content); break;
             case Kind::max_content: t.base = std::max(t.base, it.max_content); break;
             case Kind::automatic:
-                if (min_constraint) t.base = std::max(t.base, limited(s, it, it.min_content));
-                else if (max_constraint) t.base = std::max(t.base, limited(s, it, it.max_content));
+                // Browsers keep the minimum contribution under a min-content constraint too
+                // (it differs from the limited min-content one when a min size is set).
+                if (max_constraint) t.base = std::max(t.base, limited(s, it, it.max_content));
                 else t.base = std::max(t.base, it.minimum);
                 break;
             default: break;
