@@ -85,7 +85,7 @@ def build_stretchable_grid():
 
 # --- timing -------------------------------------------------------------------------------
 
-def time_zal(root, leaves):
+def time_zal(root, leaves, leaf_prop):
     """Full layout: the top's width alternates, so every node sees new constraints."""
     widths = iter([1920, 1921] * RUNS)
 
@@ -98,7 +98,7 @@ def time_zal(root, leaves):
     sizes = iter([12, 10] * RUNS)
 
     def one_leaf():
-        leaf.set(height=next(sizes))
+        leaf.set(**{leaf_prop: next(sizes)})
         root.get("layout_width")
 
     return full_s, median_of(RUNS, one_leaf)
@@ -117,10 +117,10 @@ def time_stretchable(root, leaves, leaf_style):
 
     full_s = median_of(RUNS, full)
     leaf = leaves[len(leaves) // 2]
-    heights = iter([12, 10] * RUNS)
+    sizes = iter([12, 10] * RUNS)
 
     def one_leaf():
-        leaf.style = leaf_style(next(heights))
+        leaf.style = leaf_style(next(sizes))
         root.compute_layout()
 
     return full_s, median_of(RUNS, one_leaf)
@@ -147,17 +147,19 @@ def main():
     gc.disable()
     window = zal.Window()
 
+    # A leaf's width: only its row redistributes, nothing above it changes size.
     root, leaves = build_zal_flex(window)
     root.get("layout_width")
-    ours = time_zal(root, leaves)
+    ours = time_zal(root, leaves, "width")
     sroot, sleaves = build_stretchable_flex()
     sroot.compute_layout()
-    reference = time_stretchable(sroot, sleaves, lambda h: Style(size=(10, h), flex_grow=1))
+    reference = time_stretchable(sroot, sleaves, lambda w: Style(size=(w, 8), flex_grow=1))
     report("(a) nested flex tree, 10,111 nodes", ours, reference)
 
+    # An item's height: its row track may change, so the grid sizes its tracks again.
     root, leaves = build_zal_grid(window)
     root.get("layout_width")
-    ours = time_zal(root, leaves)
+    ours = time_zal(root, leaves, "height")
     sroot, sleaves = build_stretchable_grid()
     sroot.compute_layout()
     reference = time_stretchable(sroot, sleaves, lambda h: Style(size=(AUTO, h)))
