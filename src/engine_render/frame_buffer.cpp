@@ -40,8 +40,12 @@ std::uint32_t FrameBuffer::pixel(int x, int y) const {
 }
 
 std::vector<std::uint8_t> FrameBuffer::to_rgba_straight() const {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 4);
-    std::uint8_t* dst = out.data();
+    std::vector<std::uint8_t> out(rgba_size());
+    write_rgba_straight(out.data());
+    return out;
+}
+
+void FrameBuffer::write_rgba_straight(std::uint8_t* dst) const {
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x, dst += 4) {
             const std::uint32_t p = pixel(x, y);
@@ -59,7 +63,6 @@ std::vector<std::uint8_t> FrameBuffer::to_rgba_straight() const {
             dst[3] = static_cast<std::uint8_t>(a);
         }
     }
-    return out;
 }
 
 }  // namespace zal::render

@@ -25,11 +25,12 @@ TEST(FrameCaches, RemovedNodesLoseTheirOutlinesAndImages) {
     const NodeId image = scene.add(scene.root, 20, 0, 20, 20, solid_image(2, 2));
     RenderTarget target(40, 20);
     GeometryCache geometry;
+    text::TextRenderer text;
     CairoFrameCaches caches;
     const auto frame = [&] {
         caches.prepare(scene.tree, target.renderer(), geometry);
         render_tree_frame(target.renderer(), target.buffer().view(), scene.tree, scene.root,
-                          std::nullopt, geometry);
+                          std::nullopt, geometry, text);
     };
     frame();
     EXPECT_EQ(target.renderer().images().size(), 1u);
@@ -47,11 +48,12 @@ TEST(FrameCaches, OversizedImageIsReportedOncePerBufferAndNotDrawn) {
     const NodeId image = scene.add(scene.root, 0, 0, 20, 20, solid_image(8193, 1));
     RenderTarget target(20, 20);
     GeometryCache geometry;
+    text::TextRenderer text;
     CairoFrameCaches caches;
     for (int frame = 0; frame < 3; ++frame) {
         caches.prepare(scene.tree, target.renderer(), geometry);
         render_tree_frame(target.renderer(), target.buffer().view(), scene.tree, scene.root,
-                          std::nullopt, geometry);
+                          std::nullopt, geometry, text);
     }
     EXPECT_EQ(caches.warned_oversized().size(), 1u);
     EXPECT_EQ(target.alpha(10, 10), 0);
@@ -59,7 +61,7 @@ TEST(FrameCaches, OversizedImageIsReportedOncePerBufferAndNotDrawn) {
     std::get<core::ImageKind>(scene.node(image).kind) = solid_image(2, 2);
     caches.prepare(scene.tree, target.renderer(), geometry);
     render_tree_frame(target.renderer(), target.buffer().view(), scene.tree, scene.root, std::nullopt,
-                      geometry);
+                      geometry, text);
     EXPECT_EQ(target.alpha(10, 10), 255);
     EXPECT_EQ(caches.warned_oversized().size(), 1u);
 }
