@@ -47,9 +47,18 @@ std::vector<std::uint8_t> FrameBuffer::to_rgba_straight() const {
 
 void FrameBuffer::write_rgba_straight(std::uint8_t* dst) const {
     for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = pixels_.get() + static_cast<std::size_t>(y) * stride_;
         for (int x = 0; x < width_; ++x, dst += 4) {
-            const std::uint32_t p = pixel(x, y);
+            std::uint32_t p;
+            std::memcpy(&p, row + x * 4, 4);
             const std::uint32_t a = p >> 24;
+            if (a == 255) {  // the common case: opaque pixels need no division
+                dst[0] = static_cast<std::uint8_t>(p >> 16);
+                dst[1] = static_cast<std::uint8_t>(p >> 8);
+                dst[2] = static_cast<std::uint8_t>(p);
+                dst[3] = 255;
+                continue;
+            }
             if (a == 0) {
                 dst[0] = dst[1] = dst[2] = dst[3] = 0;
                 continue;
