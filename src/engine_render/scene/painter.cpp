@@ -18,7 +18,8 @@ using core::geometry::Rect;
 
 namespace {
 
-// Terminals ignore it (their palette colours every cell); kept for the brush's shape.
+// The brush colour terminals are handed; their palette colours every cell, so nothing
+// is painted in it.
 constexpr core::Color kTerminalBrushColor = core::Color::from_bytes(28, 27, 31, 255);
 
 // Round joins and caps, miter limit 4.
