@@ -4,6 +4,8 @@
 
 #include <Python.h>
 
+#include <stdexcept>
+
 #include "engine_py/window_input.h"
 
 namespace nb = nanobind;
@@ -24,7 +26,7 @@ nb::tuple snapshot(PyWindow& self) {
                                    int(std::min<uint32_t>(window.height, render::FrameBuffer::kMaxSide)));
     }
     if (!rendered) {
-        throw nb::value_error("snapshot: the window's frame couldn't be rendered");
+        throw std::runtime_error("snapshot: the window's frame couldn't be rendered (logged)");
     }
     const render::FrameBuffer& frame = renderer.frame();
     // Converted straight into the bytes object: a frame is copied once.
