@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine_core/utf8_append.h"
+
 namespace zal::core {
 
 namespace {
@@ -17,25 +19,6 @@ Color indexed(const TerminalPalette& palette, uint8_t index) {
     }
     const uint8_t grey = uint8_t((index - 232) * 10 + 8);
     return rgb(grey, grey, grey);
-}
-
-void append_utf8(std::string& out, char32_t ch) {
-    if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0xFFFD;
-    if (ch < 0x80) {
-        out += char(ch);
-    } else if (ch < 0x800) {
-        out += char(0xC0 | (ch >> 6));
-        out += char(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += char(0xE0 | (ch >> 12));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    } else {
-        out += char(0xF0 | (ch >> 18));
-        out += char(0x80 | ((ch >> 12) & 0x3F));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    }
 }
 
 }  // namespace

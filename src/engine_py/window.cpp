@@ -11,6 +11,7 @@
 #include "engine_py/node_handles.h"
 #include "engine_py/node_props.h"
 #include "engine_py/window_input.h"
+#include "engine_py/window_snapshot.h"
 
 namespace nb = nanobind;
 
@@ -212,6 +213,7 @@ void bind_window(nb::module_& m) {
                      })
         .def("create", &create, nb::arg("kind"), nb::arg("props"));
     bind_window_input(window_class);
+    bind_window_snapshot(window_class);
     def_measure_text(window_class, [](nb::handle self) { nb::cast<PyWindow&>(self).state.check(); });
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine_py/handlers.h"
 #include "engine_py/thread_bound.h"
 #include "engine_py/window_shared.h"
+#include "engine_render/window_renderer.h"
 
 namespace zal::py {
 
@@ -45,6 +47,13 @@ struct WindowState {
     // press in a drag region (for double clicks).
     bool press_became_drag = false;
     std::optional<std::pair<Instant, core::geometry::Point>> last_drag_press;
+
+    // Paints the tree for the run loop and for snapshots; made on first use.
+    std::unique_ptr<render::WindowRenderer> renderer;
+    render::WindowRenderer& frame_renderer() {
+        if (!renderer) renderer = std::make_unique<render::WindowRenderer>();
+        return *renderer;
+    }
 
     // The window's clock (pinned by `advance`), shared with its Node handles.
     Instant now() const { return shared.clock.borrow()->now(); }

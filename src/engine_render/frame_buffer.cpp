@@ -40,12 +40,25 @@ std::uint32_t FrameBuffer::pixel(int x, int y) const {
 }
 
 std::vector<std::uint8_t> FrameBuffer::to_rgba_straight() const {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 4);
-    std::uint8_t* dst = out.data();
+    std::vector<std::uint8_t> out(rgba_size());
+    write_rgba_straight(out.data());
+    return out;
+}
+
+void FrameBuffer::write_rgba_straight(std::uint8_t* dst) const {
     for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = pixels_.get() + static_cast<std::size_t>(y) * stride_;
         for (int x = 0; x < width_; ++x, dst += 4) {
-            const std::uint32_t p = pixel(x, y);
+            std::uint32_t p;
+            std::memcpy(&p, row + x * 4, 4);
             const std::uint32_t a = p >> 24;
+            if (a == 255) {  // the common case: opaque pixels need no division
+                dst[0] = static_cast<std::uint8_t>(p >> 16);
+                dst[1] = static_cast<std::uint8_t>(p >> 8);
+                dst[2] = static_cast<std::uint8_t>(p);
+                dst[3] = 255;
+                continue;
+            }
             if (a == 0) {
                 dst[0] = dst[1] = dst[2] = dst[3] = 0;
                 continue;
@@ -59,7 +72,6 @@ std::vector<std::uint8_t> FrameBuffer::to_rgba_straight() const {
             dst[3] = static_cast<std::uint8_t>(a);
         }
     }
-    return out;
 }
 
 }  // namespace zal::render

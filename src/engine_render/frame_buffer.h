@@ -37,6 +37,9 @@ public:
     std::uint32_t pixel(int x, int y) const;
     // Snapshot as tightly packed straight-alpha R, G, B, A bytes, rows top to bottom.
     std::vector<std::uint8_t> to_rgba_straight() const;
+    // The same into caller-owned memory of rgba_size() bytes.
+    void write_rgba_straight(std::uint8_t* out) const;
+    std::size_t rgba_size() const { return static_cast<std::size_t>(width_) * height_ * 4; }
 
 private:
     std::unique_ptr<std::uint8_t[]> pixels_;

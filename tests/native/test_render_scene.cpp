@@ -23,12 +23,13 @@ protected:
     SceneTree scene{kWidth, kHeight};
     RenderTarget target{kWidth, kHeight};
     GeometryCache geometry;
+    text::TextRenderer text;
 
     void paint(std::optional<std::vector<Rect>> damage = std::nullopt) {
         std::optional<std::span<const Rect>> rects;
         if (damage) rects = std::span<const Rect>(*damage);
         EXPECT_TRUE(render_tree_frame(target.renderer(), target.buffer().view(), scene.tree,
-                                      scene.root, rects, geometry));
+                                      scene.root, rects, geometry, text));
     }
 };
 
@@ -234,7 +235,7 @@ TEST_F(ScenePainting, ClippingSubtreeOutsideTheDamageIsNotWalked) {
     const std::vector<Rect> damage{{0, 0, 10, 10}};
     const auto count_fills = [&] {
         CountingCanvas canvas;
-        paint_scene(scene.tree, scene.root, kWidth, kHeight, damage, canvas, geometry);
+        paint_scene(scene.tree, scene.root, kWidth, kHeight, damage, canvas, geometry, text);
         return canvas.fills;
     };
     EXPECT_EQ(count_fills(), 1);
@@ -248,8 +249,9 @@ TEST(ScenePainterDeathTest, LeavingUnenteredNodeIsAnInternalFault) {
             SceneTree scene(10, 10);
             RenderTarget target(10, 10);
             GeometryCache geometry;
+            text::TextRenderer text;
             target.draw([&](Canvas& c) {
-                Painter painter(scene.tree, c, geometry, std::nullopt);
+                Painter painter(scene.tree, c, geometry, text, std::nullopt);
                 const core::Node& node = *scene.tree.get(scene.root);
                 painter.leave({scene.root, node, {}, 10, 10, {0, 0, 10, 10}, {0, 0, 10, 10}, 1.0,
                                core::NodeId::none(), 0});

@@ -110,7 +110,7 @@ TEST_F(TextLayoutTest, MixedLatinAndArabicUsesFallbackWithoutMissingGlyphs) {
     const FontData* arabic = builtin_fonts()[2].data.get();
     bool used_arabic = false;
     for (const GlyphRun& run : layout.runs) {
-        used_arabic = used_arabic || run.font == arabic;
+        used_arabic = used_arabic || renderer_.fonts().face(run.face).data().get() == arabic;
         for (const LayoutGlyph& glyph : layout.run_glyphs(run)) {
             EXPECT_NE(glyph.id, 0u) << "missing glyph";
         }

@@ -10,13 +10,13 @@ namespace zal::render {
 
 bool render_tree_frame(CairoRenderer& renderer, PixelView target, const core::Tree& tree,
                        core::NodeId root, std::optional<std::span<const core::geometry::Rect>> damage,
-                       GeometryCache& geometry) {
+                       GeometryCache& geometry, text::TextRenderer& text) {
     const RenderRegion region = damage ? RenderRegion::rects(*damage) : RenderRegion::whole();
     CairoFrame frame(renderer, target, region);
     const auto side = [](int pixels) {
         return static_cast<std::uint16_t>(std::clamp(pixels, 0, FrameBuffer::kMaxSide));
     };
-    paint_scene(tree, root, side(target.width), side(target.height), damage, frame, geometry);
+    paint_scene(tree, root, side(target.width), side(target.height), damage, frame, geometry, text);
     return frame.finish();
 }
 

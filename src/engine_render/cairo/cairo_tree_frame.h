@@ -10,6 +10,7 @@
 #include "engine_render/cairo/cairo_renderer.h"
 #include "engine_render/frame_buffer.h"
 #include "engine_render/scene/geometry_cache.h"
+#include "engine_render/text/text_renderer.h"
 
 namespace zal::render {
 
@@ -18,6 +19,6 @@ namespace zal::render {
 // when Cairo reported an error (logged).
 bool render_tree_frame(CairoRenderer& renderer, PixelView target, const core::Tree& tree,
                        core::NodeId root, std::optional<std::span<const core::geometry::Rect>> damage,
-                       GeometryCache& geometry);
+                       GeometryCache& geometry, text::TextRenderer& text);
 
 }  // namespace zal::render

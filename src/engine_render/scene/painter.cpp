@@ -18,6 +18,10 @@ using core::geometry::Rect;
 
 namespace {
 
+// The brush colour terminals are handed; their palette colours every cell, so nothing
+// is painted in it.
+constexpr core::Color kTerminalBrushColor = core::Color::from_bytes(28, 27, 31, 255);
+
 // Round joins and caps, miter limit 4.
 StrokeStyle default_stroke(double width) { return {width, LineJoin::round, LineCap::round, 4.0}; }
 
@@ -27,9 +31,9 @@ double mean_radius(const core::CornerRadii& r) {
 
 }  // namespace
 
-Painter::Painter(const core::Tree& tree, Canvas& canvas, GeometryCache& geometry,
+Painter::Painter(const core::Tree& tree, Canvas& canvas, GeometryCache& geometry, text::TextRenderer& text,
                  std::optional<std::span<const Rect>> damage)
-    : tree_(tree), canvas_(canvas), geometry_(geometry), damage_(damage) {}
+    : tree_(tree), canvas_(canvas), geometry_(geometry), text_(text), damage_(damage) {}
 
 bool Painter::overlaps_damage(const VisitContext& context) const {
     const Rect r = painted_rect(context);
@@ -144,14 +148,34 @@ void Painter::paint_body(const VisitContext& context) {
                 stroke_border(context);
             } else if constexpr (std::is_same_v<Kind, core::ImageKind>) {
                 draw_image(context, kind.image);
-            } else if constexpr (std::is_same_v<Kind, core::TextInputKind> ||
-                                 std::is_same_v<Kind, core::TerminalKind>) {
-                // The background; the field's text and the terminal's cells are drawn by
-                // the text renderer on top of it.
+            } else if constexpr (std::is_same_v<Kind, core::TextKind>) {
+                // A text node's fill is its text colour, never a background.
+                text_.draw(canvas_, kind, {context.node.paint.fill.current(), 0.0, 0.0, context.width},
+                           context.id.bits());
+            } else if constexpr (std::is_same_v<Kind, core::TextInputKind>) {
                 fill_rounded_box(context, false);
+                draw_field(context, kind.field);
+            } else if constexpr (std::is_same_v<Kind, core::TerminalKind>) {
+                fill_rounded_box(context, false);
+                text_.draw_terminal(canvas_, kind.terminal, {kTerminalBrushColor, 0.0, 0.0, context.width},
+                                    is_focused(context.id), context.id.bits());
             }
         },
         context.node.kind);
+}
+
+void Painter::draw_field(const VisitContext& context, const core::TextFieldState& field) {
+    const text::Brush brush{field.text_color.current(), -field.scroll_x.current(), -field.scroll_y.current(),
+                            context.width};
+    // A multi-line field scrolls its text under its rounded box.
+    if (field.multiline) {
+        canvas_.push_clip_layer(geometry_.rounded_rect_fill(context.id, context.width, context.height,
+                                                            context.node.paint.corner_radius.current()));
+    }
+    text_.draw_field(canvas_, field, brush, is_focused(context.id), context.id.bits());
+    if (field.multiline) {
+        canvas_.pop_layer();
+    }
 }
 
 void Painter::draw_image(const VisitContext& context, const core::ImageState& image) {
@@ -196,7 +220,8 @@ void Painter::paint_thumb(const VisitContext& context) {
 }
 
 void paint_scene(const core::Tree& tree, core::NodeId root, std::uint16_t width, std::uint16_t height,
-                 std::optional<std::span<const Rect>> damage, Canvas& canvas, GeometryCache& geometry) {
+                 std::optional<std::span<const Rect>> damage, Canvas& canvas, GeometryCache& geometry,
+                 text::TextRenderer& text) {
     canvas.set_transform(Affine::identity());
     if (damage) {
         PathData region;
@@ -206,7 +231,7 @@ void paint_scene(const core::Tree& tree, core::NodeId root, std::uint16_t width,
         }
         canvas.push_clip_layer(region);
     }
-    Painter painter(tree, canvas, geometry, damage);
+    Painter painter(tree, canvas, geometry, text, damage);
     visit(tree, root, Affine::identity(), {0.0, 0.0, double(width), double(height)}, core::NodeId::none(), 0,
           1.0, painter);
     if (damage) {

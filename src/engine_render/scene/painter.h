@@ -13,6 +13,7 @@
 #include "engine_render/canvas.h"
 #include "engine_render/scene/geometry_cache.h"
 #include "engine_render/scene/visit.h"
+#include "engine_render/text/text_renderer.h"
 
 namespace zal::render {
 
@@ -20,8 +21,8 @@ class Painter final : public Visitor {
 public:
     // With damage rectangles, nodes whose painted rectangle meets none of them paint
     // nothing of their own, and clipping nodes among them are skipped with their subtree.
-    // `tree` is read for scroll views' content children.
-    Painter(const core::Tree& tree, Canvas& canvas, GeometryCache& geometry,
+    // `tree` is read for scroll views' content children and the focused node.
+    Painter(const core::Tree& tree, Canvas& canvas, GeometryCache& geometry, text::TextRenderer& text,
             std::optional<std::span<const core::geometry::Rect>> damage);
 
     bool enter(const VisitContext& context) override;
@@ -40,12 +41,15 @@ private:
     void fill_rounded_box(const VisitContext& context, bool per_corner_radii);
     void stroke_border(const VisitContext& context);
     void draw_image(const VisitContext& context, const core::ImageState& image);
+    void draw_field(const VisitContext& context, const core::TextFieldState& field);
+    bool is_focused(core::NodeId id) const { return tree_.focused == id; }
     // The scroll view's or virtual list's thumb, if its content overflows.
     void paint_thumb(const VisitContext& context);
 
     const core::Tree& tree_;
     Canvas& canvas_;
     GeometryCache& geometry_;
+    text::TextRenderer& text_;
     std::optional<std::span<const core::geometry::Rect>> damage_;
     std::vector<PaintEntry> stack_;
 };
@@ -56,6 +60,6 @@ private:
 void paint_scene(const core::Tree& tree, core::NodeId root, std::uint16_t width,
                  std::uint16_t height,
                  std::optional<std::span<const core::geometry::Rect>> damage, Canvas& canvas,
-                 GeometryCache& geometry);
+                 GeometryCache& geometry, text::TextRenderer& text);
 
 }  // namespace zal::render

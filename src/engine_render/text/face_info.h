@@ -10,6 +10,9 @@
 
 namespace zal::render::text {
 
+// A face's position in a renderer's font collection; stable, since collections only grow.
+using FaceIndex = std::uint16_t;
+
 struct FaceInfo {
     std::uint32_t index = 0;  // face index inside a font collection file
     std::string family;       // typographic family, else the legacy family name

@@ -14,8 +14,6 @@
 
 namespace zal::render::text {
 
-using FaceIndex = std::uint16_t;
-
 // Skew of the oblique face synthesised when a family has no italic, in degrees.
 inline constexpr float synthetic_oblique_degrees = 14.0f;
 

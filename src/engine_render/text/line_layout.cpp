@@ -104,7 +104,7 @@ private:
         const FontFace& face = fonts_.face(face_index);
         if (!open_run_ || current_face_ != face_index || out_.runs.back().color != cluster.color) {
             const float skew = shaped_.italic && !face.info().italic ? synthetic_oblique_degrees : 0.0f;
-            out_.runs.push_back({face.data().get(), face.info().index, shaped_.size, skew, cluster.color,
+            out_.runs.push_back({face_index, shaped_.size, skew, cluster.color,
                                  static_cast<std::uint32_t>(out_.glyphs.size()), 0});
             current_face_ = face_index;
             open_run_ = true;

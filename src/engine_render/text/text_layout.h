@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine_render/text/font_data.h"
+#include "engine_render/text/face_info.h"
 #include "engine_render/text/text_style.h"
 
 namespace zal::render::text {
@@ -18,11 +18,10 @@ struct LayoutGlyph {
     float y = 0.0f;  // on the baseline
 };
 
-// Consecutive glyphs of one line sharing face, colour and skew. The renderer identifies
-// the face by `font->id()` (or the pointer, stable for the process) plus `face_index`.
+// Consecutive glyphs of one line sharing face, colour and skew. The face is named by its
+// place in the collection the layout was built with, which also hands out its font data.
 struct GlyphRun {
-    const FontData* font = nullptr;
-    std::uint32_t face_index = 0;
+    FaceIndex face = 0;
     float size = 0.0f;
     float skew_degrees = 0.0f;  // non-zero for a synthesised oblique: draw under tan(angle)
     Rgba8 color;

@@ -12,9 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine_core/geometry/path_data.h"
+#include "engine_core/terminal_state.h"
+#include "engine_core/text_state.h"
+#include "engine_render/canvas.h"
 #include "engine_render/text/build_text_layout.h"
 #include "engine_render/text/field_display.h"
 #include "engine_render/text/font_collection.h"
+#include "engine_render/text/layout_glyphs.h"
 #include "engine_render/text/shaping.h"
 #include "engine_render/text/text_layout.h"
 
@@ -22,6 +27,18 @@ namespace zal::render::text {
 
 // An opaque per-node key (the tree's node id packed into 64 bits).
 using NodeKey = std::uint64_t;
+
+// What the painter asks text to be drawn with: the base colour, where the text's top-left
+// goes in the node's coordinates, and the node's width.
+struct Brush {
+    Color color;
+    double origin_x = 0.0;
+    double origin_y = 0.0;
+    double width = 0.0;
+};
+
+// The layout style of a `text` node in `color`, broken at `max_width`.
+TextStyle text_node_style(const core::TextKind& text, const Color& color, float max_width);
 
 // What decides a text_input's display text and field layout.
 struct FieldDisplayInput {
@@ -60,6 +77,18 @@ public:
 
     // The node's layout, rebuilt only when the text or any style input changed.
     const TextLayout& shaped_layout(NodeKey node, std::string_view text, const TextStyle& style);
+
+    // A `text` node: its cached layout at the brush origin, clipped to the node's width and
+    // its first max_lines lines unless the overflow is an ellipsis.
+    void draw(Canvas& canvas, const core::TextKind& text, const Brush& brush, NodeKey node);
+    // A `text_input`: selection, glyphs (or the placeholder), composition underline and,
+    // when focused, the caret; the brush origin carries the field's scroll offsets.
+    void draw_field(Canvas& canvas, const core::TextFieldState& field, const Brush& brush, bool focused,
+                    NodeKey node);
+    // A `terminal`: merged cell backgrounds, selection, attributed text runs and, when
+    // focused, the cursor. The brush colour is not used.
+    void draw_terminal(Canvas& canvas, const core::TerminalState& terminal, const Brush& brush, bool focused,
+                       NodeKey node);
 
     // The size a text node with this style takes: alignment start and no colour spans are
     // the caller's to set. Recent results are remembered.
@@ -125,6 +154,9 @@ private:
     };
 
     void clear_caches();
+    void fill_rect(Canvas& canvas, double x, double y, double width, double height, const Color& color);
+    void draw_terminal_row_text(Canvas& canvas, const core::TerminalState& terminal, const Brush& brush,
+                                MeasuredSize cell, std::uint16_t row, NodeKey node);
 
     FontCollection fonts_;
     ShapingContext context_;
@@ -136,6 +168,10 @@ private:
         terminal_runs_;
     std::unordered_map<MeasureKey, MeasuredSize, MeasureKeyHash> measured_;
     MeasureKey probe_;  // reused lookup key, so a cache hit allocates nothing
+    // Drawing scratch, reused from frame to frame.
+    LayoutGlyphs glyphs_;
+    core::geometry::PathData rect_path_;
+    std::string run_text_;
 };
 
 }  // namespace zal::render::text
