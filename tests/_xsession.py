@@ -59,6 +59,13 @@ class XSession:
         values = out.splitlines()[1].split("(")[1].split(")")[0].split(",")
         return tuple(int(float(v)) for v in values[:3])
 
+    def region(self, x, y, width, height):
+        """The screen's pixels in a rectangle, as rows of (r, g, b) bytes."""
+        result = subprocess.run(
+            ["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
+            env={**os.environ, "DISPLAY": self.display}, capture_output=True, timeout=10, check=True)
+        return result.stdout
+
     def request_close(self, window):
         """Sends the WM_DELETE_WINDOW request a window manager's close button sends."""
         x11 = ctypes.CDLL(ctypes.util.find_library("X11"))

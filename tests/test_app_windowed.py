@@ -57,10 +57,19 @@ PROGRAM = """
         box.set(fill=(0, 0, 255, 255))
         say("repainted")
 
+    def snapshot(path):
+        width, height, pixels = window.snapshot()
+        with open(path, "wb") as out:
+            out.write(pixels)
+        say("snapshot", width, height)
+
     def commands():
         for line in sys.stdin:
-            if line.strip() == "repaint":
+            words = line.split()
+            if words == ["repaint"]:
                 handle.call_soon(repaint)
+            elif words[:1] == ["snapshot"]:
+                handle.call_soon(lambda path=words[1]: snapshot(path))
 
     threading.Thread(target=commands, daemon=True).start()
     app.run()
@@ -143,6 +152,24 @@ def test_call_soon_wakes_the_idle_loop_and_draws(xserver, program):
     program.expect("repainted")
     time.sleep(0.3)
     assert xserver.pixel(origin_x + 60, origin_y + 60) == (0, 0, 255)
+
+
+def test_the_screen_shows_what_snapshot_renders(xserver, program, tmp_path):
+    window = xserver.find_window(program.process.pid)
+    origin_x, origin_y = xserver.window_origin(window)
+    time.sleep(0.3)
+    path = tmp_path / "frame.rgba"
+    program.send(f"snapshot {path}")
+    _, width, height = program.expect("snapshot")[0]
+    rendered = path.read_bytes()
+    screen = xserver.region(origin_x, origin_y, width, height)
+    assert len(screen) == width * height * 3
+    differing = sum(
+        1
+        for i in range(width * height)
+        if max(abs(screen[i * 3 + c] - rendered[i * 4 + c]) for c in range(3)) > 2
+    )
+    assert differing == 0
 
 
 def test_press_in_a_drag_region_becomes_a_window_move(xserver, program):
