@@ -86,8 +86,8 @@ def build_stretchable_grid():
 # --- timing -------------------------------------------------------------------------------
 
 def time_zal(root, leaves, leaf_prop):
-    """Full layout: the top's width alternates, so every node sees new constraints."""
-    widths = iter([1920, 1921] * RUNS)
+    """Full layout: the top gets a width it never had, so every node sees new constraints."""
+    widths = iter(range(1900, 1900 + 2 * RUNS))  # never repeated: no cached result fits
 
     def full():
         root.set(width=next(widths))
@@ -109,7 +109,7 @@ def time_stretchable(root, leaves, leaf_style):
 
     import attrs
 
-    widths = iter([1920, 1921] * RUNS)
+    widths = iter(range(1900, 1900 + 2 * RUNS))  # never repeated: no cached result fits
 
     def full():
         root.style = attrs.evolve(root.style, size=(next(widths), 1080))
