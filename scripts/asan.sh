@@ -4,10 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 pkg=build/asan/package
 mkdir -p "$pkg/zal"
-cp python/zal/*.py "$pkg/zal/"
 ZAL_BUILD_DIR=build/asan ZAL_BUILD_TYPE=Debug \
   ZAL_CMAKE_ARGS="-DZAL_SANITIZE=ON -DZAL_MODULE_DIR=$PWD/$pkg/zal" bash scripts/build.sh
-ctest --test-dir build/asan --output-on-failure
+# The randomized layout robustness test (thousands of random trees) takes many minutes under
+# the sanitizer; it runs in the ordinary suite.
+ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -E 'LayoutRobustness'
+cp python/zal/*.py "$pkg/zal/"
 # The interpreter itself is not instrumented: preload the runtime, and report only leaks
 # that pass through zal's own code.
 python=$(python3 -c 'import sys; print(sys.executable)')
