@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine_core/utf8_append.h"
+#include "engine_core/utf8.h"
 
 namespace zal::core {
 
@@ -81,7 +81,7 @@ std::string TerminalState::screen_text() const {
     text.reserve(cells.size() + rows);
     for (size_t row = 0; row < rows; ++row) {
         if (row) text += '\n';
-        for (size_t col = 0; col < cols; ++col) append_utf8(text, cells[row * cols + col].ch);
+        for (size_t col = 0; col < cols; ++col) utf8::append(text, cells[row * cols + col].ch);
     }
     return text;
 }

@@ -1,5 +1,7 @@
 #include "engine_platform/key_names.h"
 
+#include "engine_core/utf8.h"
+
 #include <SDL_keycode.h>
 
 #include <cctype>
@@ -72,24 +74,6 @@ std::optional<int> function_key_number(std::int32_t keycode) {
     return std::nullopt;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::string snake_case_key_value(std::string_view camel) {
@@ -120,7 +104,7 @@ std::optional<std::string> key_name(std::int32_t keycode, bool shift, bool caps_
         character = char32_t(std::toupper(int(character)));
     }
     std::string text;
-    append_utf8(text, character);
+    core::utf8::append(text, character);
     return text;
 }
 

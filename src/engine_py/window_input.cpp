@@ -8,6 +8,7 @@
 #include <nanobind/stl/string.h>
 
 #include "engine_core/text_quote.h"
+#include "engine_core/utf8.h"
 #include "engine_py/py_values.h"
 #include "engine_py/animation_frame.h"
 #include "engine_py/dispatch.h"
@@ -82,12 +83,7 @@ uint8_t read_button(Fields& fields) {
 }
 
 // Whether `text` holds exactly one character (one Unicode scalar value in UTF-8).
-bool is_one_character(const std::string& text) {
-    if (text.empty()) return false;
-    const unsigned char lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-    return text.size() == length;
-}
+bool is_one_character(const std::string& text) { return !text.empty() && core::utf8::next(text, 0) == text.size(); }
 
 NodeId required_node(Fields& fields, std::optional<NodeId> node) {
     if (!node) fields.fail(" needs `node`");

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine_render/text/layout_geometry.h"
-#include "engine_render/text/utf8.h"
+#include "engine_core/utf8.h"
 #include "text_test_support.h"
 
 using namespace zal::render::text;
@@ -101,7 +101,7 @@ TEST(TextRandom, ArbitraryUnicodeNeverBreaksLayoutOrHitTesting) {
         for (int probe = 0; probe < 8; ++probe) {
             const std::uint32_t offset = offset_at_point(layout, coordinate(rng), coordinate(rng));
             ASSERT_LE(offset, text.size());
-            EXPECT_TRUE(utf8::is_boundary(text, offset)) << "offset " << offset;
+            EXPECT_TRUE(zal::core::utf8::is_boundary(text, offset)) << "offset " << offset;
             const TextRect caret = caret_rect(layout, offset, 1.0f);
             EXPECT_TRUE(std::isfinite(caret.x) && std::isfinite(caret.y));
         }
@@ -116,6 +116,6 @@ TEST(TextRandom, ArbitraryUnicodeNeverBreaksLayoutOrHitTesting) {
         field.multiline = iteration % 2 == 1;
         const std::uint32_t hit = renderer.hit_test_position(field, 3.0f, 2.0f, coordinate(rng), coordinate(rng));
         ASSERT_LE(hit, text.size());
-        EXPECT_TRUE(utf8::is_boundary(text, hit)) << "field offset " << hit;
+        EXPECT_TRUE(zal::core::utf8::is_boundary(text, hit)) << "field offset " << hit;
     }
 }

@@ -1,6 +1,8 @@
 // Grid track and placement text: parsing with exact messages, canonical read-back.
 #include "engine_core/layout/grid_text.h"
 
+#include "engine_core/text_quote.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -116,29 +118,6 @@ std::string component_text(const TemplateComponent& c) {
 }
 
 }  // namespace
-
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char buf[12];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string format_float32_shortest(float value) {
     char buf[64];

@@ -22,9 +22,6 @@ struct Parsed {
     const std::string& error() const { return std::get<1>(result); }
 };
 
-// The text in double quotes, with quotes, backslashes and control characters escaped.
-std::string quoted(std::string_view text);
-
 // Shortest decimal text that reads back as the same 32-bit float ("96", "0.1", "1e+10").
 std::string format_float32_shortest(float value);
 

@@ -6,7 +6,7 @@
 
 #include "engine_render/text/line_breaking.h"
 #include "engine_render/text/line_layout.h"
-#include "engine_render/text/utf8.h"
+#include "engine_core/utf8.h"
 
 namespace zal::render::text {
 
@@ -42,7 +42,7 @@ public:
     // The longest prefix (trailing whitespace removed) that fits with "…" after it.
     std::string shorten(std::string_view line) {
         boundaries_.clear();
-        for (std::size_t offset = 0; offset < line.size(); offset = utf8::next(line, offset)) {
+        for (std::size_t offset = 0; offset < line.size(); offset = core::utf8::next(line, offset)) {
             boundaries_.push_back(offset);
         }
         boundaries_.push_back(line.size());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine_core/utf8_append.h"
+#include "engine_core/utf8.h"
 #include "engine_render/text/text_renderer.h"
 
 namespace zal::render::text {
@@ -109,7 +109,7 @@ void TextRenderer::draw_terminal_row_text(Canvas& canvas, const core::TerminalSt
         run_text_.clear();
         bool blank = true;
         for (std::size_t c = start; c < end; ++c) {
-            core::append_utf8(run_text_, cells[c].ch != 0 ? cells[c].ch : U' ');
+            core::utf8::append(run_text_, cells[c].ch != 0 ? cells[c].ch : U' ');
             blank = blank && is_space(cells[c].ch);
         }
         if (!all_zero(color) && !blank) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine_render/text/utf8.h"
+#include "engine_core/utf8.h"
 
 namespace zal::render::text {
 
@@ -33,8 +33,8 @@ std::vector<FoldSegment> fold_segments(std::string_view text, const std::vector<
     std::uint32_t cursor = 0;
     const auto size = static_cast<std::uint32_t>(text.size());
     for (const auto& [start, end] : folded_ranges) {
-        if (start < cursor || start >= end || end > size || !utf8::is_boundary(text, start) ||
-            !utf8::is_boundary(text, end)) {
+        if (start < cursor || start >= end || end > size || !core::utf8::is_boundary(text, start) ||
+            !core::utf8::is_boundary(text, end)) {
             continue;
         }
         if (start > cursor) {
@@ -73,7 +73,7 @@ std::string_view substitute_for_display(std::string_view text, Substitution subs
     }
     storage.clear();
     for (std::size_t offset = 0; offset < text.size();) {
-        const std::size_t next = utf8::next(text, offset);
+        const std::size_t next = core::utf8::next(text, offset);
         if (substitution.obscured) {
             storage += obscured_marker;
         } else if (text[offset] == ' ') {
@@ -94,7 +94,7 @@ std::uint32_t to_display_offset(std::string_view text, std::uint32_t offset, Sub
     }
     std::uint32_t display = 0;
     for (std::size_t at = 0; at < text.size() && at < offset;) {
-        const std::size_t next = utf8::next(text, at);
+        const std::size_t next = core::utf8::next(text, at);
         display += char_display_length(text, at, next, substitution);
         at = next;
     }
@@ -103,12 +103,12 @@ std::uint32_t to_display_offset(std::string_view text, std::uint32_t offset, Sub
 
 std::uint32_t from_display_offset(std::string_view text, std::uint32_t display_offset, Substitution substitution) {
     if (!substitution.active()) {
-        return static_cast<std::uint32_t>(utf8::floor_boundary(text, display_offset));
+        return static_cast<std::uint32_t>(core::utf8::floor_boundary(text, display_offset));
     }
     std::uint32_t display = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t next = utf8::next(text, at);
+        const std::size_t next = core::utf8::next(text, at);
         const std::uint32_t length = char_display_length(text, at, next, substitution);
         if (display + length > display_offset) {
             break;

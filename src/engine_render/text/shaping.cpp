@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "engine_render/text/break_opportunities.h"
-#include "engine_render/text/utf8.h"
+#include "engine_core/utf8.h"
 
 namespace zal::render::text {
 
@@ -88,8 +88,8 @@ private:
     void decode(std::uint32_t start, std::uint32_t end) {
         ctx_.chars.clear();
         ctx_.offsets.clear();
-        for (std::size_t offset = start; offset < end; offset = utf8::next(text_, offset)) {
-            ctx_.chars.push_back(utf8::decode(text_, offset));
+        for (std::size_t offset = start; offset < end; offset = core::utf8::next(text_, offset)) {
+            ctx_.chars.push_back(core::utf8::decode(text_, offset));
             ctx_.offsets.push_back(static_cast<std::uint32_t>(offset));
         }
     }
@@ -207,7 +207,7 @@ private:
         for (std::uint32_t g = glyph_begin; g < glyph_begin + glyph_count; ++g) {
             cluster.advance += out_.glyphs[g].advance;
         }
-        const char32_t first = utf8::decode(text_, start);
+        const char32_t first = core::utf8::decode(text_, start);
         if (is_whitespace(first)) {
             cluster.flags |= cluster_whitespace;
         }
@@ -277,14 +277,14 @@ ShapedText shape_text(ShapingContext& context, const FontCollection& fonts, std:
     std::size_t start = 0;
     while (true) {
         std::size_t content_end = start;
-        while (content_end < text.size() && !is_hard_break(utf8::decode(text, content_end))) {
-            content_end = utf8::next(text, content_end);
+        while (content_end < text.size() && !is_hard_break(core::utf8::decode(text, content_end))) {
+            content_end = core::utf8::next(text, content_end);
         }
         shaper.shape(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(content_end));
         if (content_end == text.size()) {
             break;
         }
-        std::size_t break_end = utf8::next(text, content_end);
+        std::size_t break_end = core::utf8::next(text, content_end);
         if (text[content_end] == '\r' && break_end < text.size() && text[break_end] == '\n') {
             ++break_end;
         }

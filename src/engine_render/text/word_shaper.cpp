@@ -1,7 +1,7 @@
 // HarfBuzz shaping behind a bounded word cache.
 #include "engine_render/text/word_shaper.h"
 
-#include "engine_render/text/utf8.h"
+#include "engine_core/utf8.h"
 
 namespace zal::render::text {
 
@@ -35,8 +35,8 @@ void WordShaper::shape(const FontCollection& fonts, FaceIndex face_index, std::s
         if (left_space == (text[at] == ' ')) {
             continue;
         }
-        const std::size_t other = left_space ? at : utf8::floor_boundary(text, at - 1);
-        if (spaces.separable(utf8::decode(text, other))) {
+        const std::size_t other = left_space ? at : core::utf8::floor_boundary(text, at - 1);
+        if (spaces.separable(core::utf8::decode(text, other))) {
             pieces_.emplace_back(cut, at);
             cut = at;
         }

@@ -1,11 +1,13 @@
-// UTF-8 stepping used by layout and offset mapping. Invalid sequences never occur in
-// Python str data, but every function here still terminates on any bytes.
+// UTF-8 stepping, decoding and encoding. Python str data is always valid UTF-8, but every
+// function here still terminates on any bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-namespace zal::render::text::utf8 {
+namespace zal::core::utf8 {
 
 inline bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -51,4 +53,24 @@ inline char32_t decode(std::string_view text, std::size_t offset) {
     return 0xFFFD;
 }
 
-}  // namespace zal::render::text::utf8
+// Appends one code point; what is not a scalar value becomes U+FFFD.
+inline void append(std::string& out, char32_t ch) {
+    if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0xFFFD;
+    if (ch < 0x80) {
+        out += char(ch);
+    } else if (ch < 0x800) {
+        out += char(0xC0 | (ch >> 6));
+        out += char(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += char(0xE0 | (ch >> 12));
+        out += char(0x80 | ((ch >> 6) & 0x3F));
+        out += char(0x80 | (ch & 0x3F));
+    } else {
+        out += char(0xF0 | (ch >> 18));
+        out += char(0x80 | ((ch >> 12) & 0x3F));
+        out += char(0x80 | ((ch >> 6) & 0x3F));
+        out += char(0x80 | (ch & 0x3F));
+    }
+}
+
+}  // namespace zal::core::utf8
