@@ -66,7 +66,7 @@ std::string track_list(std::string_view name, nb::handle value) {
     if (!iterator.is_valid()) {
         if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw nb::python_error();
         PyErr_Clear();
-        layout_forms::fail_must_be(name, track_list_phrase);
+        values::fail(name, track_list_phrase);
     }
     bool first = true;
     for (;;) {
@@ -74,7 +74,7 @@ std::string track_list(std::string_view name, nb::handle value) {
         if (!item.is_valid()) break;
         if (!first) text += ' ';
         first = false;
-        if (!append_item(text, item)) layout_forms::fail_must_be(name, track_list_phrase);
+        if (!append_item(text, item)) values::fail(name, track_list_phrase);
     }
     // An exception raised by the iterable itself is the caller's, not a bad value.
     if (PyErr_Occurred()) throw nb::python_error();
@@ -99,7 +99,7 @@ PlacementPair placement_value(std::string_view name, nb::handle value) {
     } else if (PyUnicode_Check(value.ptr())) {
         text = text_of(value);
     } else {
-        layout_forms::fail_must_be(name, placement_phrase);
+        values::fail(name, placement_phrase);
     }
     return value_or_fail(name, grid_text::parse_placement(text));
 }

@@ -85,7 +85,7 @@ E parse(std::string_view name, nanobind::handle value, const Keywords<E, N>& tab
         if (i) description += ", ";
         description += table[i].first;
     }
-    layout_forms::fail_must_be(name, description);
+    values::fail(name, description);
 }
 
 // The first keyword meaning `value`; "?" for a value no keyword selects.

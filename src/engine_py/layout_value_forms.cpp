@@ -48,14 +48,6 @@ bool is_auto_text(nb::handle value) {
 
 }  // namespace
 
-void fail_must_be(std::string_view name, std::string_view description) {
-    std::string message = "node property `";
-    message += name;
-    message += "` must be ";
-    message += description;
-    throw nb::value_error(message.c_str());
-}
-
 std::optional<float> number(nb::handle value) {
     if (PyBool_Check(value.ptr()) || PyUnicode_Check(value.ptr())) return std::nullopt;
     const double wide = PyFloat_AsDouble(value.ptr());
@@ -90,26 +82,26 @@ std::optional<float> percent(nb::handle value) {
 Dimension length_percentage(std::string_view name, nb::handle value) {
     if (const auto length = non_negative(value)) return Dimension::length(*length);
     if (const auto fraction = percent(value)) return Dimension::percent(*fraction);
-    fail_must_be(name, length_percentage_phrase);
+    values::fail(name, length_percentage_phrase);
 }
 
 Dimension length_percentage_auto(std::string_view name, nb::handle value) {
     if (value.is_none() || is_auto_text(value)) return Dimension::automatic();
     if (const auto length = number(value); length && std::isfinite(*length)) return Dimension::length(*length);
     if (const auto fraction = percent(value)) return Dimension::percent(*fraction);
-    fail_must_be(name, length_percentage_auto_phrase);
+    values::fail(name, length_percentage_auto_phrase);
 }
 
 Dimension dimension(std::string_view name, nb::handle value) {
     if (const auto length = non_negative(value)) return Dimension::length(*length);
     if (is_auto_text(value)) return Dimension::automatic();
     if (const auto fraction = percent(value)) return Dimension::percent(*fraction);
-    fail_must_be(name, dimension_phrase);
+    values::fail(name, dimension_phrase);
 }
 
 float non_negative_or_fail(std::string_view name, nb::handle value) {
     if (const auto parsed = non_negative(value)) return *parsed;
-    fail_must_be(name, non_negative_phrase);
+    values::fail(name, non_negative_phrase);
 }
 
 nb::object float_to_py(float value) { return nb::float_(static_cast<double>(value)); }

@@ -19,9 +19,6 @@ inline constexpr std::string_view length_percentage_auto_phrase =
 inline constexpr std::string_view dimension_phrase = "a number, \"auto\", or a percentage like \"50%\"";
 inline constexpr std::string_view non_negative_phrase = "a non-negative number";
 
-// Raises ValueError "node property `{name}` must be {description}".
-[[noreturn]] void fail_must_be(std::string_view name, std::string_view description);
-
 // Any value Python's float() takes by conversion (not a str, never a bool), narrowed to
 // 32 bits; out-of-range values come out infinite.
 std::optional<float> number(nanobind::handle value);

@@ -5,6 +5,7 @@
 #include "engine_py/grid.h"
 #include "engine_py/layout_keywords.h"
 #include "engine_py/layout_value_forms.h"
+#include "engine_py/py_values.h"
 
 namespace nb = nanobind;
 
@@ -106,7 +107,7 @@ Property aspect_ratio_property() {
         [](std::string_view name, nb::handle value) -> std::optional<float> {
             if (value.is_none()) return std::nullopt;
             const auto ratio = forms::non_negative(value);
-            if (!ratio || *ratio <= 0.0f) forms::fail_must_be(name, "a positive number or None");
+            if (!ratio || *ratio <= 0.0f) values::fail(name, "a positive number or None");
             return ratio;
         },
         [](const std::optional<float>& ratio) { return ratio ? forms::float_to_py(*ratio) : nb::none(); });
