@@ -19,6 +19,7 @@ struct LayoutContext {
     size_t depth = 0;
     std::vector<std::unique_ptr<FlexScratch>>& flex_scratch;
     std::vector<std::unique_ptr<GridScratch>>& grid_scratch;
+    std::vector<NodeRef>& written;  // nodes whose box this run wrote, each after its descendants
     uint64_t containers_computed = 0;
     bool depth_exceeded = false;
 };
@@ -37,6 +38,7 @@ struct ContainerSizing {
     bool want_baseline = false;    // find the first baseline even when only measuring
     OptSize min;  // the clamps for sizes the algorithm derives from content
     OptSize max;
+    bool operator==(const ContainerSizing&) const = default;
 };
 
 // Cached layout of one node under `input`.

@@ -4,7 +4,7 @@
 
 #include "engine_core/layout/algorithms.h"
 #include "engine_core/layout/flex_scratch.h"
-#include "engine_core/layout/grid/grid_scratch.h"
+#include "engine_core/layout/grid/retained_grid.h"
 #include "engine_core/log.h"
 
 namespace zal::core::layout {
@@ -66,34 +66,50 @@ LayoutOutput compute_uncached(LayoutContext& ctx, NodeRef node, const LayoutInpu
 
 thread_local std::vector<std::unique_ptr<FlexScratch>> flex_scratch_pool;
 thread_local std::vector<std::unique_ptr<GridScratch>> grid_scratch_pool;
+thread_local std::vector<NodeRef> written_pool;
 
-// Rounds the absolute edges of every box a run placed or moved. Iterative, so any depth of
+// Rounds the absolute edges of every box a run wrote, and of every box that moved with one.
+// Boxes are taken parents first; a box whose window origin moved takes its subtree along, one
+// that kept its origin leaves its children to their own entries. Iterative, so any depth of
 // tree is safe.
-void round_tree(LayoutHost& host, NodeRef root) {
+void round_written_boxes(LayoutHost& host, NodeRef root, const std::vector<NodeRef>& written) {
     struct Pending {
         NodeRef node;
         float abs_x, abs_y;          // unrounded origin of the parent
         float rounded_x, rounded_y;  // rounded origin of the parent
+        bool parent_kept;            // the parent's rounded origin is the one it had
     };
-    thread_local std::vector<Pending> stack;
-    stack.clear();
-    stack.push_back({root, 0, 0, 0, 0});
-    while (!stack.empty()) {
-        Pending p = stack.back();
-        stack.pop_back();
-        LayoutNodeData& d = host.data(p.node);
-        float x = p.abs_x + d.unrounded.x;
-        float y = p.abs_y + d.unrounded.y;
-        float left = std::round(x), top = std::round(y);
-        if (!d.placed && d.rounded_at_x == x && d.rounded_at_y == y && d.rounded.x == left - p.rounded_x &&
-            d.rounded.y == top - p.rounded_y)
-            continue;
-        d.rounded = {left - p.rounded_x, top - p.rounded_y, std::round(x + d.unrounded.width) - left,
-                     std::round(y + d.unrounded.height) - top};
-        d.rounded_at_x = x;
-        d.rounded_at_y = y;
-        d.placed = false;
-        for (NodeRef child : host.children(p.node)) stack.push_back({child, x, y, left, top});
+    // A plain local: a thread_local's address would be looked up again after every host call.
+    std::vector<Pending> stack;
+    for (auto entry = written.rbegin(); entry != written.rend(); ++entry) {
+        if (!host.data(*entry).placed) continue;  // done with an ancestor that moved
+        Pending start{*entry, 0, 0, 0, 0, true};
+        if (std::optional<NodeRef> up = host.parent(*entry); up && *entry != root) {
+            const LayoutNodeData& parent = host.data(*up);
+            start = {*entry, parent.rounded_at_x, parent.rounded_at_y, std::round(parent.rounded_at_x),
+                     std::round(parent.rounded_at_y), true};
+        }
+        stack.push_back(start);
+        while (!stack.empty()) {
+            Pending p = stack.back();
+            stack.pop_back();
+            LayoutNodeData& d = host.data(p.node);
+            float x = p.abs_x + d.unrounded.x;
+            float y = p.abs_y + d.unrounded.y;
+            const bool same_origin = d.rounded_at_x == x && d.rounded_at_y == y;
+            if (!d.placed && same_origin) {
+                if (p.parent_kept) continue;
+                if (d.rounded.x == std::round(x) - p.rounded_x && d.rounded.y == std::round(y) - p.rounded_y) continue;
+            }
+            float left = std::round(x), top = std::round(y);
+            d.rounded = {left - p.rounded_x, top - p.rounded_y, std::round(x + d.unrounded.width) - left,
+                         std::round(y + d.unrounded.height) - top};
+            d.rounded_at_x = x;
+            d.rounded_at_y = y;
+            d.placed = false;
+            if (!same_origin)
+                for (NodeRef child : host.children(p.node)) stack.push_back({child, x, y, left, top, false});
+        }
     }
 }
 
@@ -225,9 +241,12 @@ float width_contribution(LayoutContext& ctx, NodeRef child, const OptSize& paren
 void set_box(LayoutContext& ctx, NodeRef node, const LayoutBox& box) {
     LayoutNodeData& d = ctx.host.data(node);
     d.unrounded = box;
+    d.placed = true;
+    ctx.written.push_back(node);
 }
 
 void hide_subtree(LayoutContext& ctx, NodeRef node) {
+    const size_t first_written = ctx.written.size();
     thread_local std::vector<NodeRef> stack;
     stack.clear();
     stack.push_back(node);
@@ -237,10 +256,14 @@ void hide_subtree(LayoutContext& ctx, NodeRef node) {
         LayoutNodeData& d = ctx.host.data(n);
         d.unrounded = {};
         d.placed = true;
+        ctx.written.push_back(n);
         // The boxes below no longer match the last placement, so a later one must not be skipped.
         d.cache.performed.valid = false;
+        if (RetainedGrid* grid = d.retained_grid.get()) grid->forget();
         for (NodeRef child : ctx.host.children(n)) stack.push_back(child);
     }
+    // Taken parents first, so written in the opposite order.
+    std::reverse(ctx.written.begin() + ptrdiff_t(first_written), ctx.written.end());
 }
 
 void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb, const StaticPosition& fallback) {
@@ -270,7 +293,8 @@ void layout_absolute_child(LayoutContext& ctx, NodeRef child, const Rect& cb, co
 }
 
 LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpace> available) {
-    LayoutContext ctx{host, 0, flex_scratch_pool, grid_scratch_pool, 0};
+    LayoutContext ctx{host, 0, flex_scratch_pool, grid_scratch_pool, written_pool, 0};
+    ctx.written.clear();
     LayoutInput in;
     in.parent_size = {available.width.as_definite(), available.height.as_definite()};
     in.available = available;
@@ -280,15 +304,21 @@ LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpac
         LayoutOutput out = layout_node(ctx, root, in, RunMode::perform);
         set_box(ctx, root, {0.0f, 0.0f, out.size.width, out.size.height});
     }
-    round_tree(host, root);
+    round_written_boxes(host, root, ctx.written);
     return {ctx.containers_computed};
 }
 
 void mark_dirty(LayoutHost& host, NodeRef node) {
-    for (std::optional<NodeRef> n = node; n; n = host.parent(*n)) {
+    std::optional<NodeRef> child;
+    for (std::optional<NodeRef> n = node; n; child = n, n = host.parent(*n)) {
         LayoutNodeData& d = host.data(*n);
         d.cache.clear();
         d.dirty = true;
+        if (RetainedGrid* grid = d.retained_grid.get()) {
+            // The node's own style or children changed: its placement no longer holds.
+            if (child) grid->note_changed_child(*child);
+            else grid->forget();
+        }
     }
 }
 

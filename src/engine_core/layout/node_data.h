@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "engine_core/layout/geometry.h"
 
@@ -50,14 +51,36 @@ struct LayoutCache {
     void clear() { *this = LayoutCache{}; }
 };
 
+struct RetainedGrid;
+
+// Holds a grid container's record of its last placement (grid/retained_grid.h). A copy starts
+// without one, so a copied tree places its grids afresh.
+class RetainedGridSlot {
+public:
+    RetainedGridSlot();
+    RetainedGridSlot(const RetainedGridSlot&);
+    RetainedGridSlot(RetainedGridSlot&&) noexcept;
+    RetainedGridSlot& operator=(const RetainedGridSlot&);
+    RetainedGridSlot& operator=(RetainedGridSlot&&) noexcept;
+    ~RetainedGridSlot();
+
+    RetainedGrid* get() const { return grid_.get(); }
+    RetainedGrid& ensure();
+
+private:
+    std::unique_ptr<RetainedGrid> grid_;
+};
+
 struct LayoutNodeData {
     LayoutCache cache;
+    RetainedGridSlot retained_grid;
+    uint32_t grid_item = UINT32_MAX;  // index among its grid parent's items when last placed
     LayoutBox unrounded;       // relative to the parent's border box
     LayoutBox rounded;         // whole pixels, edges rounded in window space
     float rounded_at_x = NAN;  // unrounded absolute origin when `rounded` was computed
     float rounded_at_y = NAN;
     bool dirty = true;         // style or children changed since the last run
-    bool placed = false;       // written by the current run; its subtree needs rounding
+    bool placed = false;       // box written by the current run and not rounded yet
 };
 
 }  // namespace zal::core::layout

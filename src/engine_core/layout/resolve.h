@@ -46,6 +46,7 @@ struct BoxModel {
     OptSize size;
     OptSize min;
     OptSize max;
+    bool operator==(const BoxModel&) const = default;
 };
 
 inline BoxModel resolve_box(const LayoutStyle& s, const OptSize& basis) {

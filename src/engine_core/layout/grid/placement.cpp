@@ -165,9 +165,10 @@ void place_grid_items(LayoutContext& ctx, NodeRef node, const OptSize& inner, co
         GridItem& it = sc.items.emplace_back();
         it.node = child;
         it.style = &cs;
-        const PlacementPair* pairs[2] = {&cs.grid_column, &cs.grid_row};
+        it.placement[0] = cs.grid_column;
+        it.placement[1] = cs.grid_row;
         for (int a = 0; a < 2; ++a) {
-            LineSpan ls = resolve_pair(*pairs[a], frame.explicit_count[a]);
+            LineSpan ls = resolve_pair(it.placement[a], frame.explicit_count[a]);
             it.definite[a] = ls.definite;
             it.span[a] = std::min(ls.span, max_tracks);
             it.start[a] = ls.start;

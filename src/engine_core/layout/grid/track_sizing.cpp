@@ -27,7 +27,9 @@ float gaps_within(const std::vector<GridTrack>& tracks, int begin, int end, floa
     return n > 1 ? gap * float(n - 1) : 0.0f;
 }
 
-void init_tracks(std::vector<GridTrack>& tracks, std::optional<float> basis) {
+}  // namespace
+
+void prepare_tracks(std::vector<GridTrack>& tracks, std::optional<float> basis) {
     for (GridTrack& t : tracks) {
         if (t.collapsed) {
             t.min = t.max = Breadth{Kind::length, 0.0f};
@@ -47,6 +49,8 @@ void init_tracks(std::vector<GridTrack>& tracks, std::optional<float> basis) {
         t.infinitely_growable = false;
     }
 }
+
+namespace {
 
 float fixed_max(const GridTrack& t) {
     if (t.max.kind == Kind::length) return t.limit;
@@ -100,7 +104,7 @@ struct SizingState {
 float limited(const SizingState& s, const GridItem& it, float contribution) {
     float cap = gaps_within(s.tracks, it.start[s.axis], it.end[s.axis], s.gap);
     for (int i = it.start[s.axis]; i < it.end[s.axis] && !std::isinf(cap); ++i) cap += fixed_max(s.tracks[size_t(i)]);
-    return std::max(std::min(contribution, cap), it.minimum);
+    return std::max(std::min(contribution, cap), it.contribution[s.axis].minimum);
 }
 
 // One step of sizing for items of one span: grow the chosen size of the chosen tracks so the
@@ -111,7 +115,7 @@ void distribute(SizingState& s, int span, Target target, Filter filter, Contribu
     for (GridTrack& t : s.tracks) t.planned = 0, t.touched = false;
     bool any = false;
     for (GridItem& it : s.sc.items) {
-        if (it.span[s.axis] != span || it.crosses_flex) continue;
+        if (it.span[s.axis] != span || it.contribution[s.axis].crosses_flex) continue;
         s.affected.clear();
         float sum = gaps_within(s.tracks, it.start[s.axis], it.end[s.axis], s.gap);
         for (int i = it.start[s.axis]; i < it.end[s.axis]; ++i) {
@@ -122,7 +126,7 @@ void distribute(SizingState& s, int span, Target target, Filter filter, Contribu
         if (s.affected.empty()) continue;
         any = true;
         for (int i : s.affected) s.tracks[size_t(i)].touched = true;
-        float extra = std::max(0.0f, contribution(it) - sum);
+        float extra = std::max(0.0f, contribution(it, it.contribution[s.axis]) - sum);
         if (extra <= 0) continue;
         for (int i : s.affected) s.tracks[size_t(i)].incurred = 0;
         auto room_up_to_limit = [&](const GridTrack& t) {
@@ -195,61 +199,67 @@ float find_fr_size(const std::vector<GridTrack>& tracks, int begin, int end, flo
     return 0.0f;
 }
 
-void item_contributions(LayoutContext& ctx, SizingState& s, const LayoutStyle&, const OptSize& inner) {
-    const Axis ax = grid_axis(s.axis);
-    for (GridItem& it : s.sc.items) {
-        it.crosses_flex = false;
-        bool spans_auto_min = false, all_fixed_max = true;
-        float fixed_sum = gaps_within(s.tracks, it.start[s.axis], it.end[s.axis], s.gap);
-        for (int i = it.start[s.axis]; i < it.end[s.axis]; ++i) {
-            const GridTrack& t = s.tracks[size_t(i)];
-            it.crosses_flex = it.crosses_flex || flexible(t);
-            spans_auto_min = spans_auto_min || t.min.kind == Kind::automatic;
-            if (t.max.kind == Kind::length) fixed_sum += t.limit;
-            else all_fixed_max = false;
-        }
-        const LayoutStyle& cs = *it.style;
-        BoxModel box = resolve_box(cs, inner);
-        float margins = edges_sum(it.margin, ax);
-        float content_min;
-        if (s.axis == 0) {
-            it.min_content = width_contribution(ctx, it.node, inner, true);
-            it.max_content = width_contribution(ctx, it.node, inner, false);
-            content_min = intrinsic_widths(ctx, it.node, inner.width).min;
-        } else {
-            LayoutInput in;
-            in.known = {it.width, std::nullopt};
-            in.parent_size = inner;
-            in.available = {AvailableSpace::definite(it.width), AvailableSpace::max_content()};
-            float h = layout_node(ctx, it.node, in, RunMode::measure).size.height;
-            it.min_content = it.max_content = h + margins;
-            in.content_only = true;
-            content_min = box.size.height ? layout_node(ctx, it.node, in, RunMode::measure).size.height : h;
-        }
-        // An aspect-ratio size is not a preferred size here: only the property counts.
-        if (resolve(axis_of(cs.size, ax), axis_of(inner, ax))) {
-            it.minimum = it.min_content;
-        } else if (auto m = axis_of(box.min, ax)) {
-            it.minimum = std::max(*m, axis_of(box.pb, ax)) + margins;
-        } else if (spans_auto_min && !(it.span[s.axis] > 1 && it.crosses_flex)) {
-            if (auto mx = axis_of(box.max, ax)) content_min = std::min(content_min, *mx);
-            if (all_fixed_max) content_min = std::min(content_min, fixed_sum - margins);
-            it.minimum = std::max(content_min, axis_of(box.pb, ax)) + margins;
-        } else {
-            it.minimum = axis_of(box.pb, ax) + margins;
-        }
+}  // namespace
+
+void measure_contribution(LayoutContext& ctx, GridItem& it, const std::vector<GridTrack>& tracks, int axis, float gap,
+                          const OptSize& inner) {
+    const Axis ax = grid_axis(axis);
+    ItemContribution& c = it.contribution[axis];
+    c.crosses_flex = false;
+    bool spans_auto_min = false, all_fixed_max = true;
+    float fixed_sum = gaps_within(tracks, it.start[axis], it.end[axis], gap);
+    for (int i = it.start[axis]; i < it.end[axis]; ++i) {
+        const GridTrack& t = tracks[size_t(i)];
+        c.crosses_flex = c.crosses_flex || flexible(t);
+        spans_auto_min = spans_auto_min || t.min.kind == Kind::automatic;
+        if (t.max.kind == Kind::length) fixed_sum += t.limit;
+        else all_fixed_max = false;
+    }
+    const LayoutStyle& cs = *it.style;
+    BoxModel box = resolve_box(cs, inner);
+    float margins = edges_sum(it.margin, ax);
+    float content_min;
+    if (axis == 0) {
+        c.min_content = width_contribution(ctx, it.node, inner, true);
+        c.max_content = width_contribution(ctx, it.node, inner, false);
+        content_min = intrinsic_widths(ctx, it.node, inner.width).min;
+    } else {
+        LayoutInput in;
+        in.known = {it.width, std::nullopt};
+        in.parent_size = inner;
+        in.available = {AvailableSpace::definite(it.width), AvailableSpace::max_content()};
+        float h = layout_node(ctx, it.node, in, RunMode::measure).size.height;
+        c.min_content = c.max_content = h + margins;
+        in.content_only = true;
+        content_min = box.size.height ? layout_node(ctx, it.node, in, RunMode::measure).size.height : h;
+    }
+    // An aspect-ratio size is not a preferred size here: only the property counts.
+    if (resolve(axis_of(cs.size, ax), axis_of(inner, ax))) {
+        c.minimum = c.min_content;
+    } else if (auto m = axis_of(box.min, ax)) {
+        c.minimum = std::max(*m, axis_of(box.pb, ax)) + margins;
+    } else if (spans_auto_min && !(it.span[axis] > 1 && c.crosses_flex)) {
+        if (auto mx = axis_of(box.max, ax)) content_min = std::min(content_min, *mx);
+        if (all_fixed_max) content_min = std::min(content_min, fixed_sum - margins);
+        c.minimum = std::max(content_min, axis_of(box.pb, ax)) + margins;
+    } else {
+        c.minimum = axis_of(box.pb, ax) + margins;
     }
 }
-
-}  // namespace
 
 void size_tracks(LayoutContext& ctx, GridScratch& sc, const GridFrame& frame, int axis, AvailableSpace available,
                  std::optional<float> percent_basis, const LayoutStyle& container, const OptSize& inner,
                  const OptSize& inner_min, const OptSize& inner_max) {
     std::vector<GridTrack>& tracks = sc.tracks[axis];
+    prepare_tracks(tracks, percent_basis);
+    for (GridItem& it : sc.items) measure_contribution(ctx, it, tracks, axis, frame.gap[axis], inner);
+    resolve_track_sizes(sc, frame, axis, available, container, inner_min, inner_max);
+}
+
+void resolve_track_sizes(GridScratch& sc, const GridFrame& frame, int axis, AvailableSpace available,
+                         const LayoutStyle& container, const OptSize& inner_min, const OptSize& inner_max) {
+    std::vector<GridTrack>& tracks = sc.tracks[axis];
     SizingState s{sc, tracks, axis, frame.gap[axis], available, {}, {}};
-    init_tracks(tracks, percent_basis);
-    item_contributions(ctx, s, container, inner);
     const bool min_constraint = available.kind == AvailableSpace::Kind::min_content;
     const bool max_constraint = available.kind == AvailableSpace::Kind::max_content;
     const bool intrinsic_constraint = !available.is_definite();
@@ -258,25 +268,26 @@ void size_tracks(LayoutContext& ctx, GridScratch& sc, const GridFrame& frame, in
     int max_span = 1;
     for (GridItem& it : sc.items) {
         max_span = std::max(max_span, it.span[axis]);
-        if (it.span[axis] != 1 || it.crosses_flex) continue;
+        const ItemContribution& c = it.contribution[axis];
+        if (it.span[axis] != 1 || c.crosses_flex) continue;
         GridTrack& t = tracks[size_t(it.start[axis])];
         switch (t.min.kind) {
-            case Kind::min_content: t.base = std::max(t.base, it.min_content); break;
-            case Kind::max_content: t.base = std::max(t.base, it.max_content); break;
+            case Kind::min_content: t.base = std::max(t.base, c.min_content); break;
+            case Kind::max_content: t.base = std::max(t.base, c.max_content); break;
             case Kind::automatic:
                 // Browsers keep the minimum contribution under a min-content constraint too
                 // (it differs from the limited min-content one when a min size is set).
-                if (max_constraint) t.base = std::max(t.base, limited(s, it, it.max_content));
-                else t.base = std::max(t.base, it.minimum);
+                if (max_constraint) t.base = std::max(t.base, limited(s, it, c.max_content));
+                else t.base = std::max(t.base, c.minimum);
                 break;
             default: break;
         }
         auto raise = [&](float c) { t.limit = std::isinf(t.limit) ? c : std::max(t.limit, c); };
         switch (t.max.kind) {
-            case Kind::min_content: raise(it.min_content); break;
+            case Kind::min_content: raise(c.min_content); break;
             case Kind::max_content:
-            case Kind::automatic: raise(it.max_content); break;
-            case Kind::fit_content_length: raise(std::min(it.max_content, t.fit_limit)); break;
+            case Kind::automatic: raise(c.max_content); break;
+            case Kind::fit_content_length: raise(std::min(c.max_content, t.fit_limit)); break;
             default: break;
         }
     }
@@ -288,28 +299,35 @@ void size_tracks(LayoutContext& ctx, GridScratch& sc, const GridFrame& frame, in
         auto any_intrinsic_max = [](const GridTrack& t) { return max_intrinsic(t); };
         auto all = [](const GridTrack&) { return true; };
         distribute(s, span, Target::base, min_intrinsic,
-                   [&](const GridItem& it) { return intrinsic_constraint ? limited(s, it, it.min_content) : it.minimum; },
+                   [&](const GridItem& it, const ItemContribution& c) {
+                       return intrinsic_constraint ? limited(s, it, c.min_content) : c.minimum;
+                   },
                    any_intrinsic_max, false);
         distribute(s, span, Target::base,
                    [](const GridTrack& t) { return t.min.kind == Kind::min_content || t.min.kind == Kind::max_content; },
-                   [](const GridItem& it) { return it.min_content; }, any_intrinsic_max, false);
+                   [](const GridItem&, const ItemContribution& c) { return c.min_content; }, any_intrinsic_max, false);
         distribute(s, span, Target::base,
                    [&](const GridTrack& t) {
                        return t.min.kind == Kind::max_content || (max_constraint && t.min.kind == Kind::automatic);
                    },
-                   [&](const GridItem& it) { return max_constraint ? limited(s, it, it.max_content) : it.max_content; },
+                   [&](const GridItem& it, const ItemContribution& c) {
+                       return max_constraint ? limited(s, it, c.max_content) : c.max_content;
+                   },
                    max_max_content, true);
         for (GridTrack& t : tracks)
             if (!std::isinf(t.limit) && t.limit < t.base) t.limit = t.base;
         for (GridTrack& t : tracks) t.infinitely_growable = false;
-        distribute(s, span, Target::limit, max_intrinsic, [](const GridItem& it) { return it.min_content; }, all, false);
-        distribute(s, span, Target::limit, max_max_content, [](const GridItem& it) { return it.max_content; }, all, true);
+        auto min_content = [](const GridItem&, const ItemContribution& c) { return c.min_content; };
+        auto max_content = [](const GridItem&, const ItemContribution& c) { return c.max_content; };
+        distribute(s, span, Target::limit, max_intrinsic, min_content, all, false);
+        distribute(s, span, Target::limit, max_max_content, max_content, all, true);
     }
 
     // Items crossing flexible tracks grow those tracks' base sizes by flex factor.
     for (GridTrack& t : tracks) t.planned = 0;
     for (GridItem& it : sc.items) {
-        if (!it.crosses_flex) continue;
+        const ItemContribution& c = it.contribution[axis];
+        if (!c.crosses_flex) continue;
         float sum = gaps_within(tracks, it.start[axis], it.end[axis], s.gap), factors = 0;
         int count = 0;
         for (int i = it.start[axis]; i < it.end[axis]; ++i) {
@@ -317,7 +335,7 @@ void size_tracks(LayoutContext& ctx, GridScratch& sc, const GridFrame& frame, in
             sum += t.base;
             if (flexible(t) && min_intrinsic(t)) factors += flex_factor(t), ++count;
         }
-        float want = intrinsic_constraint ? limited(s, it, it.min_content) : it.minimum;
+        float want = intrinsic_constraint ? limited(s, it, c.min_content) : c.minimum;
         float extra = want - sum;
         if (extra <= 0 || count == 0) continue;
         for (int i = it.start[axis]; i < it.end[axis]; ++i) {
@@ -367,8 +385,9 @@ void size_tracks(LayoutContext& ctx, GridScratch& sc, const GridFrame& frame, in
             for (const GridTrack& t : tracks)
                 if (flexible(t)) fr = std::max(fr, flex_factor(t) > 1 ? t.base / flex_factor(t) : t.base);
             for (const GridItem& it : sc.items)
-                if (it.crosses_flex)
-                    fr = std::max(fr, find_fr_size(tracks, it.start[axis], it.end[axis], it.max_content, s.gap));
+                if (it.contribution[axis].crosses_flex)
+                    fr = std::max(fr, find_fr_size(tracks, it.start[axis], it.end[axis], it.contribution[axis].max_content,
+                                                   s.gap));
             float total = gaps_within(tracks, 0, count, s.gap);
             for (const GridTrack& t : tracks) total += flexible(t) ? std::max(t.base, fr * flex_factor(t)) : t.base;
             Axis ax = grid_axis(axis);
