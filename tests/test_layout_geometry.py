@@ -92,3 +92,58 @@ def test_geometry_follows_later_changes(window):
     assert node.get("layout_width") == 120.0
     window.root.set(padding=0)
     assert node.get("layout_x") == 0.0
+
+
+def scroll_view_with_content(window, orientation, content_length):
+    view = window.create("scroll_view", width=200, height=200, orientation=orientation)
+    window.root.add_child(view)
+    lengths = {"width": 100, "height": content_length}
+    if orientation == "horizontal":
+        lengths = {"width": content_length, "height": 100}
+    content = window.create("box", **lengths)
+    view.add_child(content)
+    return view, content
+
+
+@pytest.mark.parametrize("orientation, axis, cross", [("vertical", "y", "x"), ("horizontal", "x", "y")])
+def test_layout_moves_scrolled_content_by_the_offset(window, orientation, axis, cross):
+    view, content = scroll_view_with_content(window, orientation, 500)
+    view.set(scroll_offset=120)
+    assert content.get(f"layout_{axis}") == view.get(f"layout_{axis}") - 120
+    assert content.get(f"layout_{cross}") == view.get(f"layout_{cross}")
+    assert (content.get(axis), content.get(cross), content.get("position")) == (-120.0, 0.0, "absolute")
+
+
+def test_the_next_layout_keeps_the_offset_within_the_content(window):
+    view, content = scroll_view_with_content(window, "vertical", 500)
+    view.set(scroll_offset=250)
+    window.advance(0)
+    assert view.get("scroll_offset") == 250.0
+    content.set(height=300)  # the largest offset is now 100
+    window.advance(0)
+    assert (view.get("scroll_offset"), content.get("y")) == (100.0, -100.0)
+    view.set(scroll_offset=10000)
+    assert content.get("layout_y") == view.get("layout_y") - 100
+    assert view.get("scroll_offset") == 100.0
+    content.set(height=50)  # shorter than the view: nothing to scroll
+    window.advance(0)
+    assert (view.get("scroll_offset"), content.get("y")) == (0.0, 0.0)
+
+
+def test_a_scroll_view_without_content_keeps_its_offset(window):
+    view = window.create("scroll_view", width=200, height=200, scroll_offset=50)
+    window.root.add_child(view)
+    window.advance(0)
+    assert view.get("scroll_offset") == 50.0
+
+
+def test_laying_out_a_detached_subtree_leaves_window_scroll_views_alone(window):
+    view, content = scroll_view_with_content(window, "vertical", 500)
+    window.advance(0)
+    content.set(height=1000)  # not laid out yet: the view still holds the old extent
+    view.set(scroll_offset=600)
+    detached = window.create("box", width=10, height=10)
+    assert detached.get("layout_width") == 10.0
+    assert view.get("scroll_offset") == 600.0
+    window.advance(0)
+    assert (view.get("scroll_offset"), content.get("y")) == (600.0, -600.0)

@@ -103,6 +103,9 @@ public:
         value_ = std::move(value);
     }
 
+    // Writes the value and keeps a running animation, which overrides it on its next tick.
+    void write_current(T value) { value_ = std::move(value); }
+
     // Stops where the value is; the completion never fires. Gives back the dropped handle.
     std::optional<CompletionHandle> stop() {
         if (!motion_) return std::nullopt;

@@ -193,3 +193,34 @@ TEST(LocalTransform, RotatesAndScalesAboutTheBoxCentre) {
     EXPECT_NEAR(q.x, 60, 1e-9);
     EXPECT_NEAR(q.y, 25, 1e-9);
 }
+
+TEST_F(TreeFixture, LayoutClampsScrollOffsetsAndKeepsTheirAnimations) {
+    using layout::Dimension;
+    layout::LayoutStyle sized;
+    sized.size = {Dimension::length(100), Dimension::length(100)};
+    const NodeId root = tree.insert(BoxKind{}, sized, {});
+    const NodeId view = tree.insert(ScrollViewKind{}, sized, {});
+    layout::LayoutStyle tall;
+    tall.size = {Dimension::length(50), Dimension::length(300)};
+    const NodeId content = tree.insert(BoxKind{}, tall, {});
+    tree.try_add_child(root, view);
+    tree.try_add_child(view, content);
+    const layout::Size<layout::AvailableSpace> space{layout::AvailableSpace::definite(100),
+                                                     layout::AvailableSpace::definite(100)};
+    auto offset = [&]() -> Animated<double>& { return std::get<ScrollViewKind>(tree.get_mut(view)->kind).scroll.offset; };
+
+    offset().set(-5.0);
+    tree.compute_layout(root, space);
+    EXPECT_EQ(offset().current(), 0.0);
+    EXPECT_EQ(tree.layout(content).y, 0.0f);
+    EXPECT_EQ(tree.max_scroll(view), 200.0);
+
+    // A running animation is clamped but not stopped: its next tick still moves the value.
+    offset().animate_to(500.0, MotionCurve::linear(), Instant{}, std::chrono::seconds(1), std::nullopt);
+    std::vector<CompletionHandle> done;
+    offset().tick(Instant{} + std::chrono::milliseconds(500), done);
+    tree.compute_layout(root, space);
+    EXPECT_EQ(offset().current(), 200.0);
+    EXPECT_EQ(tree.layout(content).y, -200.0f);
+    EXPECT_TRUE(offset().is_running());
+}

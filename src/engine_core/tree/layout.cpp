@@ -62,7 +62,10 @@ void Tree::compute_layout(NodeId root, layout::Size<layout::AvailableSpace> avai
     TreeLayoutHost host(*this);
     layout::compute_layout(host, root.bits(), available);
     bool moved = false;
-    if (scroll_view_count > 0) moved |= place_scroll_content();
+    if (scroll_view_count > 0) {
+        if (take_scroll_content_out_of_flow(root)) layout::compute_layout(host, root.bits(), available);
+        moved |= place_scroll_content(root);
+    }
     if (virtual_list_count > 0) moved |= place_virtual_list_rows();
     if (moved) layout::compute_layout(host, root.bits(), available);
     if (!layers.empty() && place_anchored_layers()) layout::compute_layout(host, root.bits(), available);

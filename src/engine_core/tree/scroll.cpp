@@ -12,8 +12,6 @@ void Tree::drag_scrollbar_thumb(geometry::Point) {}
 
 void Tree::end_scrollbar_thumb_drag() { thumb_drag.reset(); }
 
-bool Tree::place_scroll_content() { return false; }
-
 bool Tree::place_virtual_list_rows() { return false; }
 
 }  // namespace zal::core

@@ -47,6 +47,7 @@ NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties pa
     node.kind = std::move(kind);
     node.layout_style = std::move(style);
     node.id = id;
+    if (std::holds_alternative<ScrollViewKind>(node.kind)) scroll_views_.push_back(id);
     ++live_count_;
     return id;
 }
@@ -172,7 +173,10 @@ bool Tree::remove(NodeId node) { return !destroy(node).empty(); }
 void Tree::free_one(NodeId id) {
     note_change();
     Slot& slot = slots_[id.slot];
-    if (std::holds_alternative<ScrollViewKind>(slot.node->kind)) --scroll_view_count;
+    if (std::holds_alternative<ScrollViewKind>(slot.node->kind)) {
+        --scroll_view_count;
+        std::erase(scroll_views_, id);
+    }
     if (std::holds_alternative<VirtualListKind>(slot.node->kind)) --virtual_list_count;
     slot.node.reset();
     ++slot.version;  // odd (occupied) -> even (free): every NodeId naming it is now missing

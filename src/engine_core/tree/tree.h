@@ -134,6 +134,16 @@ public:
     void dismiss_escapable_overlays();
     bool press_blocked_by_modal_overlay(geometry::Point at) const;
 
+    // Scroll geometry of a scroll view with content (tree/scroll.cpp): the laid-out extents of
+    // the view and of its first child along the scroll axis, and the largest offset.
+    struct ScrollExtents {
+        double viewport = 0.0;
+        bool horizontal = false;
+        double content = 0.0;
+    };
+    std::optional<ScrollExtents> scroll_view_extents(NodeId node) const;
+    std::optional<double> max_scroll(NodeId node) const;
+
     // Scrolling by wheel (tree/scroll.cpp): whether `node` took the delta (pixels, positive
     // scrolls towards larger offsets).
     bool scroll_by_wheel(NodeId node, double delta_x, double delta_y);
@@ -206,13 +216,19 @@ private:
     // The layout engine's access: its runs are accounted for by compute_layout.
     Node* layout_record(NodeId id) { return const_cast<Node*>(std::as_const(*this).get(id)); }
     // Layout post-passes, each run only when the tree holds what it adjusts.
-    bool place_scroll_content();
+    // Scroll content of the views under `root` (tree/scroll_layout.cpp): content still in the
+    // flow is taken out of it first, so its extent is measured as it scrolls; then each offset
+    // is clamped and the content moved by it. Each gives whether it changed a layout style.
+    bool take_scroll_content_out_of_flow(NodeId root);
+    bool place_scroll_content(NodeId root);
+    bool move_scroll_content(NodeId view, double offset);
     bool place_virtual_list_rows();
     bool place_anchored_layers();
     void free_one(NodeId id);
     std::vector<NodeId> gather_subtree(NodeId node) const;
 
     std::vector<Slot> slots_;
+    std::vector<NodeId> scroll_views_;  // every live scroll view, for the layout post-pass
     uint64_t generation_ = 0;
     mutable uint64_t extents_generation_ = UINT64_MAX;
     mutable std::vector<HitExtent> extents_;
