@@ -197,15 +197,12 @@ void Painter::paint_thumb(const VisitContext& context) {
     std::optional<Rect> thumb;
     std::optional<core::Color> fill;
     if (const auto* scroll = std::get_if<core::ScrollViewKind>(&context.node.kind)) {
-        const auto content = tree_.content_children(context.id);
-        if (content.empty()) {
+        const auto extents = tree_.scroll_view_extents(context.id);
+        if (!extents) {
             return;
         }
         const core::ScrollViewState& state = scroll->scroll;
-        const bool horizontal = state.orientation == core::Orientation::horizontal;
-        const core::layout::LayoutBox content_box = tree_.layout(content.front());
-        thumb = scroll_view_thumb({context.width, context.height, horizontal,
-                                   horizontal ? content_box.width : content_box.height,
+        thumb = scroll_view_thumb({context.width, context.height, extents->horizontal, extents->content,
                                    state.offset.current(), state.scrollbar_width});
         fill = state.scrollbar_fill;
     } else if (const auto* list = std::get_if<core::VirtualListKind>(&context.node.kind)) {
