@@ -243,8 +243,14 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
         // A container's baseline comes from its content, so it is measured even when sized.
         bool need_baseline = f.row && !ctx.host.children(it.node).empty() &&
                              (it.align == ItemAlign::baseline || (sz.want_baseline && i == 0));
+        // A single line of definite cross size stretches its items to that size, so measuring
+        // them first would change nothing (the first item of a row still gives its baseline).
+        bool stretched_to_line = !wrap && inner_cross && it.align == ItemAlign::stretch && !it.size_cross &&
+                                 !auto_start(it, f.cross) && !auto_end(it, f.cross) && !(f.row && i == 0);
         if (it.size_cross && !need_baseline) {
             it.hyp_cross = *it.size_cross;
+        } else if (stretched_to_line && !need_baseline) {
+            it.hyp_cross = std::max(clamp_size(*inner_cross - margin_cross(it, f), it.min_cross, it.max_cross), it.pb_cross);
         } else {
             LayoutInput in;
             if (it.size_cross) axis_of(in.known, f.cross) = *it.size_cross;
