@@ -36,6 +36,7 @@ struct ContainerSizing {
     std::optional<float> height;
     bool height_definite = false;  // percentages of children may resolve against the height
     bool want_baseline = false;    // find the first baseline even when only measuring
+    bool content_min_height = false;  // the height came from the aspect ratio: content may enlarge it
     OptSize min;  // the clamps for sizes the algorithm derives from content
     OptSize max;
     bool operator==(const ContainerSizing&) const = default;

@@ -26,13 +26,24 @@ ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyl
     }
     OptSize size = in.known;
     if (!in.content_only) {
-        if (!size.width) size.width = clamped(s.box.size.width, s.box, Axis::horizontal);
-        if (!size.height) size.height = clamped(s.box.size.height, s.box, Axis::vertical);
+        // Sizes of the properties themselves; the aspect ratio is applied below.
+        if (!size.width && !style.size.width.is_auto()) size.width = clamped(s.box.size.width, s.box, Axis::horizontal);
+        if (!size.height && !style.size.height.is_auto()) size.height = clamped(s.box.size.height, s.box, Axis::vertical);
     }
     float ratio = style.aspect_ratio.value_or(0.0f);
+    const bool has_children = !ctx.host.children(node).empty();
+    bool height_from_ratio = false;
     if (ratio > 0) {
-        if (size.width && !size.height) size.height = std::max(clamp_size(*size.width / ratio, s.min.height, s.max.height), s.box.pb.height);
-        if (size.height && !size.width) size.width = std::max(clamp_size(*size.height * ratio, s.min.width, s.max.width), s.box.pb.width);
+        if (size.width && !size.height) {
+            size.height = std::max(clamp_size(*size.width / ratio, s.min.height, s.max.height), s.box.pb.height);
+            height_from_ratio = true;
+        } else if (size.height && !size.width) {
+            size.width = std::max(clamp_size(*size.height * ratio, s.min.width, s.max.width), s.box.pb.width);
+            // A width from the ratio is at least the content's, capped by the max width.
+            if (has_children && style.min_size.width.is_auto())
+                size.width = std::max(*size.width, clamp_size(intrinsic_widths(ctx, node, in.parent_size.width).min,
+                                                              std::nullopt, s.max.width));
+        }
     }
     if (!size.width) {
         IntrinsicWidths iw = intrinsic_widths(ctx, node, in.parent_size.width);
@@ -50,18 +61,30 @@ ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyl
     s.height = size.height;
     s.height_definite = in.known.height ? !in.height_from_content : s.height.has_value();
     s.want_baseline = in.want_baseline;
-    if (!s.height && ctx.host.children(node).empty()) {
+    if (!s.height && !has_children) {
         float content = ratio > 0 ? s.width / ratio : s.box.pb.height;
         s.height = std::max(clamp_size(content, s.min.height, s.max.height), s.box.pb.height);
     }
+    s.content_min_height = height_from_ratio && has_children && style.min_size.height.is_auto();
     return s;
 }
 
 LayoutOutput compute_uncached(LayoutContext& ctx, NodeRef node, const LayoutInput& in, RunMode mode) {
     const LayoutStyle& style = ctx.host.style(node);
     ContainerSizing sizing = settle_sizing(ctx, node, style, in);
-    return style.display == Display::grid ? layout_grid(ctx, node, sizing, mode)
-                                          : layout_flex(ctx, node, sizing, mode);
+    auto run = [&](const ContainerSizing& sz, RunMode m) {
+        return style.display == Display::grid ? layout_grid(ctx, node, sz, m) : layout_flex(ctx, node, sz, m);
+    };
+    if (sizing.content_min_height) {
+        // A height from the ratio is at least the content's, capped by the max height.
+        ContainerSizing content = sizing;
+        content.height.reset();
+        content.height_definite = false;
+        content.content_min_height = false;
+        float h = run(content, RunMode::measure).size.height;
+        sizing.height = std::max(*sizing.height, clamp_size(h, std::nullopt, sizing.max.height));
+    }
+    return run(sizing, mode);
 }
 
 thread_local std::vector<std::unique_ptr<FlexScratch>> flex_scratch_pool;

@@ -71,7 +71,9 @@ void init_item(LayoutContext& ctx, FlexItem& it, const LayoutStyle& parent, cons
     it.min_cross = axis_of(box.min, f.cross);
     it.max_cross = axis_of(box.max, f.cross);
     it.size_main = clamped(axis_of(box.size, f.main), box, f.main);
-    it.size_cross = clamped(axis_of(box.size, f.cross), box, f.cross);
+    // A cross size the aspect ratio gives is not fixed: the item may still be stretched, and
+    // is measured otherwise (its content may enlarge it).
+    if (!axis_of(cs.size, f.cross).is_auto()) it.size_cross = clamped(axis_of(box.size, f.cross), box, f.cross);
     it.align = resolved_align(cs.align_self, parent.align_items);
     if (!f.row && it.align == ItemAlign::baseline) it.align = ItemAlign::flex_start;
     it.grow = std::max(cs.flex_grow, 0.0f);

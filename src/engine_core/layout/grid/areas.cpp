@@ -80,7 +80,8 @@ ItemPlacement place_item(LayoutContext& ctx, const GridScratch& sc, const Layout
     bool auto_y = cs.margin.top.is_auto() || cs.margin.bottom.is_auto();
     bool stretched_y = !box.size.height && align_y == ItemAlign::stretch && !auto_y;
     float h;
-    if (box.size.height) {
+    // A height from the aspect ratio is measured: the content may enlarge it.
+    if (box.size.height && !cs.size.height.is_auto()) {
         h = *clamped(box.size.height, box, Axis::vertical);
     } else if (stretched_y) {
         h = std::max(clamp_size(p.area_height - it.margin.top - it.margin.bottom, box.min.height, box.max.height),

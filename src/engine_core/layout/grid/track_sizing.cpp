@@ -425,7 +425,8 @@ ItemAlign grid_self_align(const LayoutStyle& container, const LayoutStyle& item,
     std::optional<ItemAlign> items = axis == 0 ? container.justify_items : container.align_items;
     if (self) return *self;
     if (items) return *items;
-    return item.aspect_ratio ? ItemAlign::start : ItemAlign::stretch;
+    // An item with an aspect ratio fills its column and takes its height from the ratio.
+    return item.aspect_ratio && axis == 1 ? ItemAlign::start : ItemAlign::stretch;
 }
 
 float item_width_in_area(LayoutContext& ctx, const GridItem& item, const LayoutStyle& container, float area_width,
