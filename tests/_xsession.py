@@ -8,6 +8,13 @@ import shutil
 import subprocess
 import time
 
+# A sanitizer preloaded for the toolkit must not reach the X tools: their own leaks would fail them.
+SANITIZER_VARIABLES = ("LD_PRELOAD", "ASAN_OPTIONS")
+
+
+def tool_environment(display):
+    return {**{k: v for k, v in os.environ.items() if k not in SANITIZER_VARIABLES}, "DISPLAY": display}
+
 
 class XSession:
     def __init__(self):
@@ -19,7 +26,8 @@ class XSession:
                       and not os.path.exists(f"/tmp/.X{n}-lock"))
         self.display = f":{number}"
         self._server = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        env=tool_environment(self.display), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
             if self._server.poll() is not None or time.monotonic() > deadline:
@@ -37,7 +45,7 @@ class XSession:
                 self._server.wait()
 
     def run(self, *args, timeout=10):
-        return subprocess.run(args, env={**os.environ, "DISPLAY": self.display}, capture_output=True, text=True,
+        return subprocess.run(args, env=tool_environment(self.display), capture_output=True, text=True,
                               timeout=timeout, check=True).stdout
 
     def xdotool(self, *args):
@@ -63,7 +71,7 @@ class XSession:
         """The screen's pixels in a rectangle, as rows of (r, g, b) bytes."""
         result = subprocess.run(
             ["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
-            env={**os.environ, "DISPLAY": self.display}, capture_output=True, timeout=10, check=True)
+            env=tool_environment(self.display), capture_output=True, timeout=10, check=True)
         return result.stdout
 
     def request_close(self, window):
