@@ -1,6 +1,7 @@
 """Layout time of zal against stretchable (a reference flex/grid engine) on the same trees:
-a full layout, and a re-layout after one leaf changed, for (a) a 10,000-node nested flex tree
-and (b) a 2,000-item auto-placed grid. Only layout is timed, never tree building."""
+a full layout, and a re-layout after one leaf changed, for (a) a 10,000-node nested flex tree,
+(b) a 2,000-item auto-placed grid and (c) that grid measured by a column before it is placed.
+Only layout is timed, never tree building."""
 
 import gc
 
@@ -55,32 +56,42 @@ def build_stretchable_flex():
     return root, leaves
 
 
-def build_zal_grid(window):
-    root = window.create("box", width=1920, height=1080, display="grid",
+def build_zal_grid(window, in_column=False):
+    """2,000 auto-placed items; with `in_column` the grid has no height and sits in a column
+    that measures it before placing it."""
+    top = window.create("box", width=1920, height=1080, flex_direction="vertical")
+    grid = window.create("box", width=1920, height=1080, display="grid",
                          grid_template_columns="repeat(auto_fill, 60)", grid_auto_rows="minmax(20, auto)",
                          gap=2)
+    if in_column:
+        grid.set(width="auto", height="auto")  # stretched across the column, as tall as its rows
+        top.add_child(grid)
     leaves = []
     for i in range(2000):
         leaf = window.create("box", height=10 + i % 7)
-        root.add_child(leaf)
+        grid.add_child(leaf)
         leaves.append(leaf)
-    return root, leaves
+    return (top if in_column else grid), leaves
 
 
-def build_stretchable_grid():
+def build_stretchable_grid(in_column=False):
     from stretchable import Node
     import stretchable.style as s
     from stretchable.style import AUTO
 
-    root = Node(size=(1920, 1080), display=s.Display.GRID, gap=2,
+    grid = Node(size=(AUTO, AUTO) if in_column else (1920, 1080), display=s.Display.GRID, gap=2,
                 grid_template_columns=[s.GridTrackSizing.from_inline("repeat(auto-fill, 60px)")],
                 grid_auto_rows=[s.GridTrackSize.from_inline("minmax(20px, auto)")])
     leaves = []
     for i in range(2000):
         leaf = Node(size=(AUTO, 10 + i % 7))
-        root.add(leaf)
+        grid.add(leaf)
         leaves.append(leaf)
-    return root, leaves
+    if not in_column:
+        return grid, leaves
+    top = Node(size=(1920, 1080), flex_direction=s.FlexDirection.COLUMN)
+    top.add(grid)
+    return top, leaves
 
 
 # --- timing -------------------------------------------------------------------------------
@@ -164,6 +175,15 @@ def main():
     sroot.compute_layout()
     reference = time_stretchable(sroot, sleaves, lambda h: Style(size=(AUTO, h)))
     report("(b) auto-placed grid, 2,000 items", ours, reference)
+
+    # The same grid without a height, in a column: measured, then placed.
+    root, leaves = build_zal_grid(window, in_column=True)
+    root.get("layout_width")
+    ours = time_zal(root, leaves, "height")
+    sroot, sleaves = build_stretchable_grid(in_column=True)
+    sroot.compute_layout()
+    reference = time_stretchable(sroot, sleaves, lambda h: Style(size=(AUTO, h)))
+    report("(c) the grid of (b) with an auto height in a column", ours, reference)
 
 
 if __name__ == "__main__":

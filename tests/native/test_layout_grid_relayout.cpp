@@ -38,19 +38,32 @@ void expect_same_as_fresh(const TestTree& tree, NodeRef root, Size<AvailableSpac
 // A grid of four 50-wide columns and auto rows; each item is a box around one leaf.
 struct CardGrid {
     TestTree tree;
-    NodeRef root = 0;
+    NodeRef top = 0;   // what is laid out
+    NodeRef root = 0;  // the grid
     std::vector<NodeRef> items;
     std::vector<NodeRef> contents;
 
-    explicit CardGrid(int count) {
+    // With `in_column`, the grid has no height of its own and sits in a column that measures
+    // it before placing it.
+    explicit CardGrid(int count, bool in_column = false) {
         LayoutStyle rs;
         rs.display = Display::grid;
         rs.size = {px(800), px(600)};
+        std::optional<NodeRef> parent;
+        if (in_column) {
+            LayoutStyle column;
+            column.flex_direction = FlexDirection::column;
+            column.size = rs.size;
+            top = tree.add(column);
+            parent = top;
+            rs.size.height = Dimension::automatic();
+        }
         rs.grid_template_columns.assign(4, track(length(50), length(50)));
         rs.grid_auto_rows = {Track{automatic(), automatic()}};
         rs.align_content = ContentAlign::start;
         rs.gap = {px(2), px(3)};
-        root = tree.add(rs);
+        root = tree.add(rs, parent);
+        if (!in_column) top = root;
         for (int i = 0; i < count; ++i) {
             NodeRef item = tree.add(LayoutStyle{}, root);
             LayoutStyle leaf;
@@ -64,7 +77,7 @@ struct CardGrid {
         s.size.height = px(h);
         tree.set_style(contents[i], s);
     }
-    LayoutRunStats run() { return compute_layout(tree, root, screen); }
+    LayoutRunStats run() { return compute_layout(tree, top, screen); }
 };
 
 TEST(GridRelayout, ChangingOneItemLaysOutOnlyThatItem) {
@@ -74,8 +87,21 @@ TEST(GridRelayout, ChangingOneItemLaysOutOnlyThatItem) {
     g.set_content_height(13, 9);
     LayoutRunStats stats = g.run();
     EXPECT_LE(stats.containers_computed, 3u);  // the grid, and the item measured and placed
+    EXPECT_EQ(stats.grid_reruns, 1u);
     EXPECT_EQ(g.tree.data(g.contents[13]).rounded.height, 9.0f);
     expect_same_as_fresh(g.tree, g.root, screen, "same row height");
+}
+
+TEST(GridRelayout, AGridMeasuredBeforeItIsPlacedIsMeasuredIncrementallyToo) {
+    CardGrid g(40, true);
+    g.run();
+    g.set_content_height(13, 9);
+    // Measuring and placing the grid both take only the changed item.
+    EXPECT_EQ(g.run().grid_reruns, 2u);
+    expect_same_as_fresh(g.tree, g.top, screen, "measured grid");
+    g.set_content_height(13, 40);  // taller than its row: the grid grows
+    g.run();
+    expect_same_as_fresh(g.tree, g.top, screen, "grown measured grid");
 }
 
 TEST(GridRelayout, RowThatGrowsMovesTheRowsBelow) {
@@ -84,6 +110,7 @@ TEST(GridRelayout, RowThatGrowsMovesTheRowsBelow) {
     const float below_before = g.tree.data(g.items[20]).unrounded.y;
     g.set_content_height(6, 30);  // second row, now 30 high instead of 12
     LayoutRunStats stats = g.run();
+    EXPECT_EQ(stats.grid_reruns, 1u);
     EXPECT_FLOAT_EQ(g.tree.data(g.items[20]).unrounded.y, below_before + 18);
     EXPECT_FLOAT_EQ(g.tree.data(g.items[7]).unrounded.height, 30);  // stretched with its row
     EXPECT_FLOAT_EQ(g.tree.data(g.items[1]).unrounded.y, 0);
@@ -102,7 +129,7 @@ TEST(GridRelayout, ChangesThatMoveItemsBetweenCellsPlaceTheGridAgain) {
     LayoutStyle s = g.tree.style(g.items[2]);
     s.grid_column = {{Placement::Kind::span, 2}, {}};
     g.tree.set_style(g.items[2], s);
-    g.run();
+    EXPECT_EQ(g.run().grid_reruns, 0u);
     EXPECT_FLOAT_EQ(g.tree.data(g.items[2]).unrounded.width, 102);
     EXPECT_FLOAT_EQ(g.tree.data(g.items[3]).unrounded.y, g.tree.data(g.items[4]).unrounded.y);
     expect_same_as_fresh(g.tree, g.root, screen, "spanning");

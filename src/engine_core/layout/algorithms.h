@@ -21,6 +21,7 @@ struct LayoutContext {
     std::vector<std::unique_ptr<GridScratch>>& grid_scratch;
     std::vector<NodeRef>& written;  // nodes whose box this run wrote, each after its descendants
     uint64_t containers_computed = 0;
+    uint64_t grid_reruns = 0;
     bool depth_exceeded = false;
 };
 

@@ -328,7 +328,7 @@ LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpac
         set_box(ctx, root, {0.0f, 0.0f, out.size.width, out.size.height});
     }
     round_written_boxes(host, root, ctx.written);
-    return {ctx.containers_computed};
+    return {ctx.containers_computed, ctx.grid_reruns};
 }
 
 void mark_dirty(LayoutHost& host, NodeRef node) {

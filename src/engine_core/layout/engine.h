@@ -7,6 +7,7 @@ namespace zal::core::layout {
 
 struct LayoutRunStats {
     uint64_t containers_computed = 0;  // flex or grid runs not answered from a cache
+    uint64_t grid_reruns = 0;          // of those, grid runs that took only their changed items
 };
 
 // Lays out the tree under `root` (placed at 0,0) and rounds every box it moved or resized.

@@ -101,25 +101,25 @@ GridSpace grid_space(const ContainerSizing& sz) {
 }
 
 LayoutOutput layout_grid(LayoutContext& ctx, NodeRef node, const ContainerSizing& sz, RunMode mode) {
-    if (mode == RunMode::measure) {
-        GridFrame frame;
-        return lay_out_grid(ctx, node, sz, mode, scratch_at(ctx), frame).output;
-    }
-    // The record lives on the heap, so it stays put while the recursion below runs.
+    // The records live on the heap, so they stay put while the recursion below runs.
     RetainedGrid& grid = ctx.host.data(node).retained_grid.ensure();
-    if (grid.valid && grid.sizing == sz) {
-        std::optional<LayoutOutput> out = relayout_changed_items(ctx, node, grid);
-        grid.changed.clear();
-        if (out) return *out;
+    GridRecord& record = grid.record(mode);
+    if (record.valid && record.sizing == sz) {
+        std::optional<LayoutOutput> out = rerun_changed_items(ctx, node, grid, record, mode);
+        record.changed.clear();
+        if (out) {
+            ++ctx.grid_reruns;
+            return *out;
+        }
     }
-    grid.forget();
-    GridRun run = lay_out_grid(ctx, node, sz, mode, grid.sc, grid.frame);
-    for (uint32_t i = 0; i < grid.sc.items.size(); ++i) ctx.host.data(grid.sc.items[i].node).grid_item = i;
-    grid.sizing = sz;
-    grid.first_item = run.first_item;
-    grid.output = run.output;
-    grid.has_absolute_children = run.has_absolute_children;
-    grid.valid = !run.rows_sized_twice;
+    record.forget();
+    GridRun run = lay_out_grid(ctx, node, sz, mode, record.sc, record.frame);
+    for (uint32_t i = 0; i < record.sc.items.size(); ++i) ctx.host.data(record.sc.items[i].node).grid_item = i;
+    record.sizing = sz;
+    record.first_item = run.first_item;
+    record.output = run.output;
+    record.has_absolute_children = run.has_absolute_children;
+    record.valid = !run.rows_sized_twice;
     return run.output;
 }
 
