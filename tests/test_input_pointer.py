@@ -311,3 +311,21 @@ def test_hits_follow_structure_and_window_size():
     added.destroy()
     window.simulate("pointer_down", x=250, y=10)
     assert targets == [window.root, half, added, half]
+
+
+@pytest.mark.parametrize("prop, target, point", [
+    ("translate_x", 200, (240, 30)),
+    ("scale", 3.0, (100, 100)),
+])
+def test_a_node_moved_by_an_animation_takes_clicks_where_it_now_is(prop, target, point):
+    window = zal.Window(width=480, height=200)
+    box = window.create("box", width=50, height=50)
+    window.root.add_child(box)
+    clicks = []
+    box.on("click", lambda event: clicks.append(event))
+    box.animate(prop, target, duration_ms=100)
+    window.advance(50)
+    window.simulate("pointer_move", x=5, y=5)  # a hit test halfway through
+    window.advance(60)
+    window.simulate("click", x=point[0], y=point[1])
+    assert len(clicks) == 1

@@ -125,8 +125,12 @@ void round_written_boxes(LayoutHost& host, NodeRef root, const std::vector<NodeR
                 if (d.rounded.x == std::round(x) - p.rounded_x && d.rounded.y == std::round(y) - p.rounded_y) continue;
             }
             float left = std::round(x), top = std::round(y);
-            d.rounded = {left - p.rounded_x, top - p.rounded_y, std::round(x + d.unrounded.width) - left,
-                         std::round(y + d.unrounded.height) - top};
+            const LayoutBox rounded{left - p.rounded_x, top - p.rounded_y, std::round(x + d.unrounded.width) - left,
+                                    std::round(y + d.unrounded.height) - top};
+            if (!(rounded == d.rounded)) {
+                d.rounded = rounded;
+                host.rounded_box_changed(p.node);
+            }
             d.rounded_at_x = x;
             d.rounded_at_y = y;
             d.placed = false;

@@ -19,6 +19,8 @@ public:
     virtual LayoutNodeData& data(NodeRef node) = 0;
     // The parent of a node, or nothing for the top of its tree; used by invalidation.
     virtual std::optional<NodeRef> parent(NodeRef node) const = 0;
+    // Told after a run gave a node another rounded box.
+    virtual void rounded_box_changed(NodeRef) {}
 
 protected:
     ~LayoutHost() = default;

@@ -10,7 +10,10 @@ TickOutcome Tree::tick_all(Instant now, std::vector<CompletionHandle>& completed
     for (Slot& slot : slots_) {
         if (!slot.node) continue;
         Node& node = *slot.node;
-        outcome |= node.paint.tick(now, completed);
+        const TickOutcome paint = node.paint.tick(now, completed);
+        // A transform that moved changes where the node can be hit.
+        if (paint.changed) note_change(node.id);
+        outcome |= paint;
         if (auto* path = std::get_if<PathKind>(&node.kind)) {
             outcome |= path->path.tick(now, completed);
         } else if (auto* input = std::get_if<TextInputKind>(&node.kind)) {

@@ -97,8 +97,14 @@ Tree::HitExtent Tree::extent_of(const Node& node, const std::vector<HitExtent>& 
     return extent;
 }
 
-const std::vector<Tree::HitExtent>& Tree::hit_extents() const {
-    if (extents_generation_ == generation_) return extents_;
+void Tree::note_change(NodeId id) {
+    if (extent_marks_.size() <= id.slot) extent_marks_.resize(slots_.size(), 0);
+    if (extent_marks_[id.slot]) return;
+    extent_marks_[id.slot] = 1;
+    stale_extents_.push_back(id.slot);
+}
+
+void Tree::rebuild_all_extents() const {
     extents_.assign(slots_.size(), HitExtent{});
     // Children before parents, from every top of the arena, without recursion.
     std::vector<std::pair<NodeId, size_t>> stack;
@@ -117,7 +123,35 @@ const std::vector<Tree::HitExtent>& Tree::hit_extents() const {
             stack.pop_back();
         }
     }
-    extents_generation_ = generation_;
+}
+
+const std::vector<Tree::HitExtent>& Tree::hit_extents() const {
+    if (stale_extents_.empty()) return extents_;
+    if (extents_.size() < slots_.size()) extents_.resize(slots_.size());
+    if (stale_extents_.size() > slots_.size() / 8 + 64) {
+        rebuild_all_extents();
+    } else {
+        // The changed nodes and every ancestor of them, each once, deepest first.
+        std::vector<std::pair<size_t, const Node*>> affected;
+        for (const uint32_t slot : stale_extents_) {
+            for (const Node* node = slots_[slot].node ? &*slots_[slot].node : nullptr; node;
+                 node = node->parent ? get(*node->parent) : nullptr) {
+                if (extent_marks_[node->id.slot] == 2) break;
+                extent_marks_[node->id.slot] = 2;
+                affected.emplace_back(0, node);
+            }
+        }
+        for (auto& [depth, node] : affected)
+            for (const Node* up = node; up->parent; up = get(*up->parent)) ++depth;
+        std::sort(affected.begin(), affected.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [depth, node] : affected) {
+            extents_[node->id.slot] = extent_of(*node, extents_);
+            extent_marks_[node->id.slot] = 0;
+        }
+    }
+    for (const uint32_t slot : stale_extents_) extent_marks_[slot] = 0;
+    stale_extents_.clear();
     return extents_;
 }
 

@@ -33,6 +33,7 @@ public:
         const auto& up = node(ref).parent;
         return up ? std::optional<layout::NodeRef>(up->bits()) : std::nullopt;
     }
+    void rounded_box_changed(layout::NodeRef ref) override { tree_.note_change(id_of(ref)); }
 
 private:
     Node& node(layout::NodeRef ref) const {
@@ -48,17 +49,13 @@ static_assert(std::endian::native == std::endian::little, "NodeId doubles as the
 
 void Tree::mark_layout_dirty(NodeId id) {
     if (!contains(id)) return;
-    note_change();
+    note_change(id);
     TreeLayoutHost host(*this);
     layout::mark_dirty(host, id.bits());
 }
 
 void Tree::compute_layout(NodeId root, layout::Size<layout::AvailableSpace> available) {
     if (!contains(root)) log::internal_fault("compute_layout: root NodeId not found in this Tree");
-    // A run over a clean tree in the same space reproduces the boxes it already holds; any
-    // other run may move them.
-    if (get(root)->layout.dirty || last_available_ != available) note_change();
-    last_available_ = available;
     TreeLayoutHost host(*this);
     layout::compute_layout(host, root.bits(), available);
     bool moved = false;

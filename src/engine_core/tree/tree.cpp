@@ -24,7 +24,6 @@ std::vector<NodeId>::iterator position_of(std::vector<NodeId>& siblings, NodeId 
 
 NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties paint) {
     needs_redraw = true;
-    note_change();
     if (std::holds_alternative<ScrollViewKind>(kind)) ++scroll_view_count;
     if (std::holds_alternative<VirtualListKind>(kind)) ++virtual_list_count;
 
@@ -47,6 +46,7 @@ NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties pa
     node.kind = std::move(kind);
     node.layout_style = std::move(style);
     node.id = id;
+    note_change(id);
     if (std::holds_alternative<ScrollViewKind>(node.kind)) scroll_views_.push_back(id);
     ++live_count_;
     return id;
@@ -54,12 +54,12 @@ NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties pa
 
 Node* Tree::get_mut(NodeId id) {
     needs_redraw = true;
-    note_change();
+    note_change(id);
     return const_cast<Node*>(std::as_const(*this).get(id));
 }
 
 Node& Tree::expect(NodeId id, const char* fault_message) {
-    note_change();
+    note_change(id);
     Node* node = const_cast<Node*>(std::as_const(*this).get(id));
     if (!node) log::internal_fault(fault_message);
     return *node;
@@ -171,7 +171,6 @@ std::vector<NodeId> Tree::gather_subtree(NodeId node) const {
 bool Tree::remove(NodeId node) { return !destroy(node).empty(); }
 
 void Tree::free_one(NodeId id) {
-    note_change();
     Slot& slot = slots_[id.slot];
     if (std::holds_alternative<ScrollViewKind>(slot.node->kind)) {
         --scroll_view_count;

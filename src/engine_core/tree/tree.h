@@ -200,17 +200,19 @@ private:
             return p.x >= min_x - slack && p.x <= max_x + slack && p.y >= min_y - slack && p.y <= max_y + slack;
         }
     };
-    // The extents by slot, rebuilt when anything changed since they were made.
+    // The extents by slot, brought up to date first: the nodes changed since and their
+    // ancestors are measured again (the whole arena when that many changed).
     const std::vector<HitExtent>& hit_extents() const;
     HitExtent extent_of(const Node& node, const std::vector<HitExtent>& extents) const;
-    // Every mutable access to a record counts as a change that hit extents must see.
-    void note_change() { ++generation_; }
+    void rebuild_all_extents() const;
+    // Every mutable access to a record counts as a change of the node that hit extents must see.
+    void note_change(NodeId id);
     friend class TreeLayoutHost;
     // Drops the layout results of the node and its ancestors after its style or children changed.
     void mark_layout_dirty(NodeId id);
     // The record of a live node, without asking for a redraw; hit extents still see the change.
     Node* node_at(NodeId id) {
-        note_change();
+        note_change(id);
         return const_cast<Node*>(std::as_const(*this).get(id));
     }
     // The layout engine's access: its runs are accounted for by compute_layout.
@@ -229,10 +231,11 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<NodeId> scroll_views_;  // every live scroll view, for the layout post-pass
-    uint64_t generation_ = 0;
-    mutable uint64_t extents_generation_ = UINT64_MAX;
     mutable std::vector<HitExtent> extents_;
-    std::optional<layout::Size<layout::AvailableSpace>> last_available_;
+    // Slots whose extent is out of date, each once; the marks by slot (0 none, 1 listed,
+    // 2 gathered for recomputing).
+    mutable std::vector<uint32_t> stale_extents_;
+    mutable std::vector<uint8_t> extent_marks_;
     std::vector<uint32_t> free_slots_;
     size_t live_count_ = 0;
 };
