@@ -47,7 +47,7 @@ class Model:
                 "leaf": {"width": 20, "height": self.rng.choice([4, 25])} if self.rng.random() < 0.4 else None}
 
     def build(self, window):
-        """Makes the tree in `window`; gives its nodes in a fixed order, parallel to `specs()`."""
+        """Makes the tree in `window`; gives the handles of its containers and their items."""
         top = window.create("box", width=420, height=900, flex_direction="vertical", align_items="start")
         window.root.add_child(top)
         handles = {"containers": [], "items": []}
