@@ -134,8 +134,8 @@ public:
     void dismiss_escapable_overlays();
     bool press_blocked_by_modal_overlay(geometry::Point at) const;
 
-    // Scroll geometry of a scroll view with content (tree/scroll.cpp): the laid-out extents of
-    // the view and of its first child along the scroll axis, and the largest offset.
+    // Scroll geometry of a scroll view with content (tree/scroll_layout.cpp): the laid-out
+    // extents of the view and of its first child along the scroll axis, and the largest offset.
     struct ScrollExtents {
         double viewport = 0.0;
         bool horizontal = false;
