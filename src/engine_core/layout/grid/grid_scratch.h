@@ -55,7 +55,6 @@ struct GridScratch {
     std::vector<GridTrack> tracks[2];
     std::vector<uint8_t> occupied;
     std::vector<int> lane_cursor;
-    std::vector<size_t> order;
 };
 
 // The explicit tracks and the lines items and absolute children refer to.
