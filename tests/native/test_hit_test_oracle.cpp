@@ -77,6 +77,8 @@ TEST(HitTestOracle, MatchesThePlainRulesWhileTheTreeChanges) {
             nodes.push_back(id);
         }
         lay_out();
+        Instant now{};
+        std::vector<CompletionHandle> completed;
         for (int round = 0; round < 30; ++round) {
             for (int query = 0; query < 40; ++query) {
                 const geometry::Point at{double(rng.between(-50, 370)), double(rng.between(-50, 290))};
@@ -86,7 +88,7 @@ TEST(HitTestOracle, MatchesThePlainRulesWhileTheTreeChanges) {
             // Change something, sometimes without laying out again before the next queries.
             const NodeId pick = nodes[size_t(rng.between(1, int(nodes.size()) - 1))];
             if (!tree.contains(pick)) continue;
-            switch (rng.between(0, 4)) {
+            switch (rng.between(0, 6)) {
                 case 0: randomize_node(rng, *tree.get_mut(pick)); break;
                 case 1: tree.set_layout_style(pick, random_style(rng)); break;
                 case 2: tree.destroy(pick); break;
@@ -96,6 +98,18 @@ TEST(HitTestOracle, MatchesThePlainRulesWhileTheTreeChanges) {
                     break;
                 }
                 case 4: tree.detach(pick); break;
+                case 5: {
+                    // Moves only when the clock ticks, after the next queries.
+                    PaintProperties& paint = tree.get_mut(pick)->paint;
+                    const auto duration = std::chrono::milliseconds(rng.between(10, 100));
+                    paint.translate_x.animate_to(rng.between(-60, 60), MotionCurve::linear(), now, duration, std::nullopt);
+                    paint.rotation_deg.animate_to(rng.between(-90, 90), MotionCurve::linear(), now, duration, std::nullopt);
+                    break;
+                }
+                case 6:
+                    now += std::chrono::milliseconds(rng.between(5, 60));
+                    tree.tick_all(now, completed);
+                    break;
             }
             if (rng.chance(0.7)) lay_out();
         }
