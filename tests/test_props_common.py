@@ -1,6 +1,7 @@
 """The common node property vocabulary: value grammar, phrases, atomicity, read-back."""
 import pytest
 
+from _hostile_values import RaisingFloat, RaisingIndex
 from zal import Window
 
 CURSORS = ("default, pointer, text, grab, grabbing, move, not_allowed, wait, progress, crosshair, help, "
@@ -224,16 +225,6 @@ class Floaty:
 class Indexy:
     def __index__(self):
         return 7
-
-
-class RaisingFloat:
-    def __float__(self):
-        raise RuntimeError("no float")
-
-
-class RaisingIndex:
-    def __index__(self):
-        raise ZeroDivisionError
 
 
 def test_numbers_take_float_and_index_protocols(box):

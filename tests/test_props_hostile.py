@@ -6,6 +6,7 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
+from _hostile_values import RaisingFloat, RaisingIndex
 from zal import Window
 
 KINDS = ["box", "text", "text_input", "image", "path", "canvas", "scroll_view", "virtual_list", "terminal"]
@@ -44,16 +45,6 @@ def snapshot(node):
         except ValueError:
             pass
     return state
-
-
-class RaisingFloat:
-    def __float__(self):
-        raise RuntimeError("no float")
-
-
-class RaisingIndex:
-    def __index__(self):
-        raise ZeroDivisionError
 
 
 class RaisingSequence:

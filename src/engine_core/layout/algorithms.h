@@ -114,4 +114,18 @@ inline bool in_flow(const LayoutStyle& s) {
     return s.display != Display::none && s.position != Position::absolute;
 }
 
+// Calls visit(child, style) for each in-flow child in order; a placing run gives the hidden
+// children empty boxes on the way.
+template <typename Visit>
+void for_each_in_flow_child(LayoutContext& ctx, NodeRef node, RunMode mode, Visit visit) {
+    for (NodeRef child : ctx.host.children(node)) {
+        const LayoutStyle& cs = ctx.host.style(child);
+        if (cs.display == Display::none) {
+            if (mode == RunMode::perform) hide_subtree(ctx, child);
+            continue;
+        }
+        if (cs.position != Position::absolute) visit(child, cs);
+    }
+}
+
 }  // namespace zal::core::layout

@@ -194,18 +194,12 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
         return std::max(0.0f, clamp_size(v, opt_sub(axis_of(sz.min, a), pb), opt_sub(axis_of(sz.max, a), pb)));
     };
 
-    for (NodeRef child : ctx.host.children(node)) {
-        const LayoutStyle& cs = ctx.host.style(child);
-        if (cs.display == Display::none) {
-            if (mode == RunMode::perform) hide_subtree(ctx, child);
-            continue;
-        }
-        if (cs.position == Position::absolute) continue;
+    for_each_in_flow_child(ctx, node, mode, [&](NodeRef child, const LayoutStyle& cs) {
         FlexItem& it = items.emplace_back();
         it.node = child;
         it.style = &cs;
         init_item(ctx, it, style, f);
-    }
+    });
 
     // Lines.
     if (!wrap || !inner_main || items.empty()) {

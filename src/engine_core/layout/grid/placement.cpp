@@ -155,13 +155,7 @@ void place_grid_items(LayoutContext& ctx, NodeRef node, const OptSize& inner, co
     }
 
     sc.items.clear();
-    for (NodeRef child : ctx.host.children(node)) {
-        const LayoutStyle& cs = ctx.host.style(child);
-        if (cs.display == Display::none) {
-            if (mode == RunMode::perform) hide_subtree(ctx, child);
-            continue;
-        }
-        if (cs.position == Position::absolute) continue;
+    for_each_in_flow_child(ctx, node, mode, [&](NodeRef child, const LayoutStyle& cs) {
         GridItem& it = sc.items.emplace_back();
         it.node = child;
         it.style = &cs;
@@ -175,7 +169,7 @@ void place_grid_items(LayoutContext& ctx, NodeRef node, const OptSize& inner, co
             it.end[a] = ls.start + it.span[a];
             if (ls.definite) frame.offset[a] = std::max(frame.offset[a], -ls.start);
         }
-    }
+    });
     for (GridItem& it : sc.items)
         for (int a = 0; a < 2; ++a)
             if (it.definite[a]) {
