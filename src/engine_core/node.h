@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine_core/animation.h"
-#include "engine_core/color.h"
+#include "engine_core/animation/animation.h"
+#include "engine_core/support/color.h"
 #include "engine_core/geometry/affine.h"
 #include "engine_core/layout/node_data.h"
 #include "engine_core/layout/style.h"

@@ -6,11 +6,11 @@
 #include <type_traits>
 #include <variant>
 
-#include "engine_core/image_state.h"
-#include "engine_core/path.h"
-#include "engine_core/scroll_state.h"
-#include "engine_core/terminal_state.h"
-#include "engine_core/text_state.h"
+#include "engine_core/kinds/image_state.h"
+#include "engine_core/kinds/path_state.h"
+#include "engine_core/kinds/scroll_state.h"
+#include "engine_core/kinds/terminal_state.h"
+#include "engine_core/kinds/text_state.h"
 
 namespace zal::core {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 namespace zal::platform::clipboard {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 #include "engine_platform/clipboard.h"
 #include "engine_platform/cursors.h"
 #include "engine_platform/input_translation.h"

@@ -1,6 +1,6 @@
 #include "engine_platform/key_names.h"
 
-#include "engine_core/utf8.h"
+#include "engine_core/support/utf8.h"
 
 #include <SDL_keycode.h>
 

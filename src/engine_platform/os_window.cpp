@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 namespace zal::platform {
 namespace {

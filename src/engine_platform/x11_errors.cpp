@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 namespace zal::platform {
 namespace {

@@ -1,13 +1,13 @@
 // The extension module `_core`: registers the classes in their public order.
 #include <nanobind/nanobind.h>
 
-#include "engine_py/app.h"
-#include "engine_py/call_queue.h"
-#include "engine_py/error.h"
-#include "engine_py/event.h"
-#include "engine_py/fonts.h"
-#include "engine_py/node.h"
-#include "engine_py/window.h"
+#include "engine_py/window/app.h"
+#include "engine_py/window/call_queue.h"
+#include "engine_py/support/error.h"
+#include "engine_py/events/event.h"
+#include "engine_py/text/fonts.h"
+#include "engine_py/node/node.h"
+#include "engine_py/window/window.h"
 
 namespace nb = nanobind;
 

@@ -1,7 +1,7 @@
 // The renderer paints with the core's colour: sRGB components, straight alpha, 0..1.
 #pragma once
 
-#include "engine_core/color.h"
+#include "engine_core/support/color.h"
 
 namespace zal::render {
 

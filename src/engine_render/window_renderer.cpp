@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 #include "engine_render/cairo/cairo_tree_frame.h"
 
 namespace zal::render {

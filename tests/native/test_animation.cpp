@@ -3,7 +3,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "engine_core/interpolate.h"
+#include "engine_core/animation/interpolate.h"
 #include "engine_core/tree/tree.h"
 
 using namespace zal::core;

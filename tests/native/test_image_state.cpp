@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine_core/image_state.h"
+#include "engine_core/kinds/image_state.h"
 
 using namespace zal::core;
 

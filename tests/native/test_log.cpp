@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 using zal::core::log::Level;
 

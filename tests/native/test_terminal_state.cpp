@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine_core/terminal_state.h"
+#include "engine_core/kinds/terminal_state.h"
 
 using namespace zal::core;
 

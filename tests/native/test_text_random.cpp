@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine_render/text/layout_geometry.h"
-#include "engine_core/utf8.h"
+#include "engine_core/support/utf8.h"
 #include "text_test_support.h"
 
 using namespace zal::render::text;

@@ -5,7 +5,7 @@
 #include "engine_core/layout/algorithms.h"
 #include "engine_core/layout/flex_scratch.h"
 #include "engine_core/layout/grid/retained_grid.h"
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 namespace zal::core::layout {
 namespace {

@@ -1,7 +1,7 @@
 // Grid track and placement text: parsing with exact messages, canonical read-back.
 #include "engine_core/layout/grid_text.h"
 
-#include "engine_core/text_quote.h"
+#include "engine_core/support/text_quote.h"
 
 #include <array>
 #include <charconv>

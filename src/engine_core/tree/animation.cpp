@@ -1,6 +1,6 @@
 // Advancing every running animation of the tree to the window's clock.
-#include "engine_core/animated_fields.h"
-#include "engine_core/interpolate.h"
+#include "engine_core/animation/animated_fields.h"
+#include "engine_core/animation/interpolate.h"
 #include "engine_core/tree/tree.h"
 
 namespace zal::core {

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "engine_core/layout/engine.h"
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 #include "engine_core/tree/tree.h"
 
 namespace zal::core {

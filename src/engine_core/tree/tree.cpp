@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 namespace zal::core {
 namespace {

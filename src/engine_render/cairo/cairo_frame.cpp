@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 namespace zal::render {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "engine_core/image_state.h"
-#include "engine_core/log.h"
+#include "engine_core/kinds/image_state.h"
+#include "engine_core/support/log.h"
 
 namespace zal::render {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine_core/geometry/affine.h"
-#include "engine_core/image_state.h"
+#include "engine_core/kinds/image_state.h"
 #include "engine_render/image_view.h"
 
 namespace zal::render {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <variant>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 #include "engine_render/scene/image_placement.h"
 #include "engine_render/scene/painted_rect.h"
 #include "engine_render/scene/scrollbar.h"

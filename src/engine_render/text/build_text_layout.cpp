@@ -6,7 +6,7 @@
 
 #include "engine_render/text/line_breaking.h"
 #include "engine_render/text/line_layout.h"
-#include "engine_core/utf8.h"
+#include "engine_core/support/utf8.h"
 
 namespace zal::render::text {
 

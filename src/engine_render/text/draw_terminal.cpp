@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine_core/utf8.h"
+#include "engine_core/support/utf8.h"
 #include "engine_render/text/text_renderer.h"
 
 namespace zal::render::text {

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 namespace zal::render::text {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine_core/log.h"
+#include "engine_core/support/log.h"
 
 namespace zal::render::text {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "engine_render/text/break_opportunities.h"
-#include "engine_core/utf8.h"
+#include "engine_core/support/utf8.h"
 
 namespace zal::render::text {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine_core/geometry/path_data.h"
-#include "engine_core/terminal_state.h"
-#include "engine_core/text_state.h"
+#include "engine_core/kinds/terminal_state.h"
+#include "engine_core/kinds/text_state.h"
 #include "engine_render/canvas.h"
 #include "engine_render/text/build_text_layout.h"
 #include "engine_render/text/field_display.h"

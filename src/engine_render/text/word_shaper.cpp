@@ -1,7 +1,7 @@
 // HarfBuzz shaping behind a bounded word cache.
 #include "engine_render/text/word_shaper.h"
 
-#include "engine_core/utf8.h"
+#include "engine_core/support/utf8.h"
 
 namespace zal::render::text {
 
