@@ -301,6 +301,8 @@ DispatchOutcome Tree::dispatch(NodeId root, const InputEvent& event, std::option
                 const double scale = e.unit == WheelUnit::lines ? pixels_per_line : 1.0;
                 const double dx = -e.delta_x * scale, dy = -e.delta_y * scale;
                 for (auto walk = input_hit; walk; walk = get(*walk)->parent) {
+                    // A terminal takes the wheel for its history (moved by the binding).
+                    if (std::holds_alternative<TerminalKind>(get(*walk)->kind)) break;
                     if (scroll_by_wheel(*walk, dx, dy)) break;
                 }
                 return NoOutcome{};

@@ -157,6 +157,14 @@ public:
     input::DispatchOutcome insert_text(NodeId field, const std::string& text);
     void set_preedit(NodeId field, const std::string& text);
 
+    // Terminal selection (tree/terminal_selection.cpp). A press starts it at a cell, a drag
+    // moves its head; both ignore a missing node or another kind.
+    void set_terminal_selection_start(NodeId node, uint16_t row, uint16_t col);
+    void extend_terminal_selection(NodeId node, uint16_t row, uint16_t col);
+    // The selected cells' text, rows trimmed at the end and joined by "\n"; nothing for an
+    // empty selection.
+    std::optional<std::string> terminal_selected_text(NodeId node) const;
+
     // Focus (tree/focus.cpp). Each returns (old, new) only when focus changed.
     using FocusMove = std::pair<std::optional<NodeId>, std::optional<NodeId>>;
     std::optional<FocusMove> set_focus_to(NodeId node);
@@ -184,6 +192,8 @@ private:
     };
 
     Node& expect(NodeId id, const char* fault_message);
+    // A terminal's state for changing it (a redraw follows); null for another kind.
+    TerminalState* terminal_for_edit(NodeId node);
     // The hit test below a visible node, given its local-to-window transform and the point in
     // its local space.
     std::optional<Hit> hit_within(const Node& node, const geometry::Affine& to_window, geometry::Point local,

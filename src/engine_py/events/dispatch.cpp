@@ -11,6 +11,7 @@
 #include "engine_platform/clipboard.h"
 #include "engine_platform/desktop_settings.h"
 #include "engine_py/node/node.h"
+#include "engine_py/terminal/terminal_input.h"
 
 namespace nb = nanobind;
 
@@ -419,6 +420,7 @@ void run_dispatch_outcome(WindowState& window, const input::DispatchOutcome& out
 }
 
 input::DispatchOutcome process_input(WindowState& window, const input::InputEvent& original) {
+    if (terminal_input::offer_to_focused_terminal(window, original)) return input::NoOutcome{};
     input::InputEvent event = original;
     // Which input last moved focus decides whether focus shows a keyboard ring.
     if (std::holds_alternative<input::PointerPressed>(event)) listeners::keyboard_modality() = false;
@@ -458,6 +460,7 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
 
     run_dispatch_outcome(window, outcome, event);
     run_shortcuts(window, event);
+    terminal_input::after_dispatch(window, event);
     return outcome;
 }
 

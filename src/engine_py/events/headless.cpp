@@ -289,6 +289,8 @@ void advance(PyWindow& self, double ms) {
         now = *clock->pinned;
     }
     animation_frame(window, now);
+    // A headless window has no frames: without this its terminals would never show output.
+    window.terminals.drain_all(*window.shared.tree.borrow_mut());
     layout_window(window);
 }
 

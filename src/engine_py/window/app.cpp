@@ -13,6 +13,7 @@
 #include "engine_py/events/dispatch.h"
 #include "engine_py/support/error.h"
 #include "engine_py/node/handles.h"
+#include "engine_py/terminal/terminal_drag.h"
 #include "engine_py/window/window.h"
 #include "engine_py/window/runtime.h"
 
@@ -81,7 +82,10 @@ public:
     std::optional<std::string> fatal;
     std::optional<nb::python_error> interrupt;
 
-    void loop_started(const platform::EventLoopWaker& waker) override { queue_->set_waker(waker); }
+    void loop_started(const platform::EventLoopWaker& waker) override {
+        queue_->set_waker(waker);
+        waker_ = waker;
+    }
 
     bool window_opened(const platform::WindowRequest& request, platform::OsWindow& os_window) override {
         nb::object window = windows_.at(request.index);
@@ -89,6 +93,7 @@ public:
                                      .first->second;
         WindowState& state = runtime.state();
         state.is_open = true;
+        state.terminals.set_waker(waker_);
         apply_requested_actions(state, os_window);
         return true;
     }
@@ -107,6 +112,7 @@ public:
         }
         // The runtime stays put meanwhile: only the loop itself opens and closes windows.
         dispatch::process_input(window, event);
+        terminal_drag::follow_pointer(window, runtime->terminal_drag, event);
         on_window_fact(window, *runtime, event);
         platform::InputResult result{std::nullopt, text_field_focused(window)};
         if (const auto at = pointer_point(event)) result.cursor = cursor_at(window, *at);
@@ -122,6 +128,7 @@ public:
         WindowState& window = runtime->state();
         // Scroll offsets do not move on their own yet, so a frame has no `scroll` events to send.
         const bool animating = animation_frame(window, window.now());
+        window.terminals.drain_all(*window.shared.tree.borrow_mut());
         runtime->draw(os_requested);
         return {animating, text_field_focused(window)};
     }
@@ -193,6 +200,7 @@ private:
 
     std::vector<nb::object> windows_;
     std::shared_ptr<CallQueue> queue_;
+    std::optional<platform::EventLoopWaker> waker_;
     std::map<platform::WindowKey, WindowRuntime> runtimes_;
 };
 
@@ -224,6 +232,7 @@ void run(PyApp& self, std::optional<uint32_t> max_frames) {
         throw;
     }
     app.queue->set_waker(std::nullopt);
+    for (const nb::object& window : app.windows) window_state(window).terminals.set_waker(std::nullopt);
     if (session.interrupt) throw std::move(*session.interrupt);
     if (!outcome.fatal.empty()) throw std::runtime_error(outcome.fatal);
     if (session.fatal) throw std::runtime_error(*session.fatal);

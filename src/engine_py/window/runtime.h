@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <nanobind/nanobind.h>
 
@@ -27,6 +28,8 @@ struct WindowRuntime {
     platform::OsWindow* os_window;
     // The window surface lost what was presented (first frame, failed present).
     bool surface_stale = true;
+    // The terminal whose cells the pointer is drag-selecting.
+    std::optional<core::NodeId> terminal_drag;
 };
 
 }  // namespace zal::py

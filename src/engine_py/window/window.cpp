@@ -73,8 +73,8 @@ uint16_t grid_side(nb::handle value) {
 }
 
 // The kind named `kind` with its initial state, after the checks of its required properties.
-// Properties accepted only at creation are taken out of `props`.
-core::NodeKind initial_kind(std::string_view kind, nb::dict& props) {
+// Properties accepted only at creation are taken out of `props` (a terminal's into `launch`).
+core::NodeKind initial_kind(std::string_view kind, nb::dict& props, std::optional<terminal::SessionLaunch>& launch) {
     if (kind == "box") return core::BoxKind{};
     if (kind == "text") {
         require(props, kind, {"text"});
@@ -107,6 +107,7 @@ core::NodeKind initial_kind(std::string_view kind, nb::dict& props) {
         if (!nb::isinstance<nb::str>(props["shell"])) {
             throw nb::value_error("create(\"terminal\"): `shell` must be a str");
         }
+        launch = terminal::SessionLaunch{nb::borrow<nb::str>(props["shell"])};
         if (props.contains("scrollback_lines")) {
             nb::handle lines = props["scrollback_lines"];
             const bool valid = nb::isinstance<nb::int_>(lines) && !nb::isinstance<nb::bool_>(lines) &&
@@ -114,6 +115,7 @@ core::NodeKind initial_kind(std::string_view kind, nb::dict& props) {
             if (!valid) {
                 throw nb::value_error("create(\"terminal\"): `scrollback_lines` must be a non-negative int");
             }
+            launch->scrollback_lines = terminal::scrollback_count(lines.ptr());
             PyDict_DelItemString(props.ptr(), "scrollback_lines");
         }
         PyDict_DelItemString(props.ptr(), "shell");
@@ -139,7 +141,8 @@ nb::object create(PyWindow& self, const std::string& kind_name, nb::kwargs kwarg
     Py_DECREF(props.ptr());
     // Validated against a prototype record: nothing is created until the batch is sound.
     core::Node prototype;
-    prototype.kind = initial_kind(kind_name, props);
+    std::optional<terminal::SessionLaunch> launch;
+    prototype.kind = initial_kind(kind_name, props, launch);
     prototype.paint = initial_paint(prototype.kind);
     // Text inputs and terminals take keyboard focus: the focus action makes them Tab stops.
     if (std::holds_alternative<core::TextInputKind>(prototype.kind) ||
@@ -147,6 +150,11 @@ nb::object create(PyWindow& self, const std::string& kind_name, nb::kwargs kwarg
         prototype.access.actions.push_back(uint8_t(core::AccessAction::focus));
     }
     node_props::Changes changes = node_props::parse_all(props, prototype);
+    std::unique_ptr<terminal::TerminalSession> session;
+    if (launch) {
+        const core::TerminalState& grid = std::get<core::TerminalKind>(prototype.kind).terminal;
+        session = terminal::start_session(*launch, grid.cols, grid.rows);
+    }
 
     NodeId id;
     {
@@ -155,6 +163,7 @@ nb::object create(PyWindow& self, const std::string& kind_name, nb::kwargs kwarg
         tree->get_mut(id)->access.actions = std::move(prototype.access.actions);
         tree->detach_collectible(id);
     }
+    if (session) window.terminals.add(id, std::move(session));
     node_props::apply(window.shared, id, std::move(changes));
     return make_node_handle(id, window.shared);
 }

@@ -13,6 +13,7 @@
 #include "engine_core/node_id.h"
 #include "engine_py/events/handlers.h"
 #include "engine_py/support/thread_bound.h"
+#include "engine_py/terminal/terminal_sessions.h"
 #include "engine_py/window/window_shared.h"
 #include "engine_render/window_renderer.h"
 
@@ -47,6 +48,9 @@ struct WindowState {
     // press in a drag region (for double clicks).
     bool press_became_drag = false;
     std::optional<std::pair<Instant, core::geometry::Point>> last_drag_press;
+
+    // The programs of the window's terminal nodes, alive until the window is dropped.
+    terminal::TerminalSessions terminals;
 
     // Paints the tree for the run loop and for snapshots; made on first use.
     std::unique_ptr<render::WindowRenderer> renderer;
