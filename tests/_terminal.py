@@ -1,0 +1,82 @@
+"""Driving real programs in terminal nodes headless: a bash with a fixed prompt in a
+temporary HOME, and polling `advance` until the screen shows what a test waits for."""
+
+import time
+
+import pytest
+
+import zal
+
+# Generous: the suite shares two cores with other work, but a passing wait ends at once.
+TIMEOUT = 15.0
+PROMPT = "$ "
+
+BASHRC = """PS1='$ '
+PS2='> '
+unset PROMPT_COMMAND
+HISTFILE=/dev/null
+bind 'set enable-bracketed-paste off' 2>/dev/null
+"""
+
+
+@pytest.fixture
+def home(tmp_path, monkeypatch):
+    """A HOME whose .bashrc sets a plain prompt; terminals started afterwards inherit it."""
+    (tmp_path / ".bashrc").write_text(BASHRC)
+    monkeypatch.setenv("HOME", str(tmp_path))
+    monkeypatch.setenv("INPUTRC", "/dev/null")
+    monkeypatch.chdir(tmp_path)
+    return tmp_path
+
+
+class Terminal:
+    """A terminal node in its own window, focused, and the means to wait on its screen."""
+
+    def __init__(self, shell="/bin/bash", cols=80, rows=24, window=None, **props):
+        self.window = window or zal.Window(1400, 900)
+        self.node = self.window.create("terminal", shell=shell, cols=cols, rows=rows, **props)
+        self.window.root.add_child(self.node)
+        self.node.focus()
+
+    def text(self):
+        return self.node.get("text")
+
+    def lines(self):
+        return [line.rstrip() for line in self.text().split("\n")]
+
+    def wait_until(self, predicate, what="the expected screen", timeout=TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while True:
+            self.window.advance(0)
+            if predicate():
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; the screen:\n" + "\n".join(self.lines()))
+            time.sleep(0.005)
+
+    def wait_for(self, text, timeout=TIMEOUT):
+        self.wait_until(lambda: text in self.text(), repr(text), timeout)
+
+    def wait_for_line(self, line, timeout=TIMEOUT):
+        self.wait_until(lambda: line in self.lines(), f"the line {line!r}", timeout)
+
+    def type(self, text):
+        self.window.simulate("input", text=text)
+
+    def key(self, name, **modifiers):
+        self.window.simulate("key_down", key=name, **modifiers)
+        self.window.simulate("key_up", key=name, **modifiers)
+
+    def run(self, command):
+        self.type(command)
+        self.key("enter")
+
+    def run_and_wait(self, command, token):
+        """Runs `command; echo <token>` and waits for the token's output line; the token is
+        written with an arithmetic expansion, so the echoed command line never matches."""
+        self.run(f"{command}; echo {token}$((0))")
+        self.wait_for_line(f"{token}0")
+
+    def ready(self):
+        self.wait_for(PROMPT)
+        return self
