@@ -1,6 +1,7 @@
 """Driving real programs in terminal nodes headless: a bash with a fixed prompt in a
 temporary HOME, and polling `advance` until the screen shows what a test waits for."""
 
+import os
 import time
 
 import pytest
@@ -27,6 +28,29 @@ def home(tmp_path, monkeypatch):
     monkeypatch.setenv("INPUTRC", "/dev/null")
     monkeypatch.chdir(tmp_path)
     return tmp_path
+
+
+def process_ids():
+    return [int(entry) for entry in os.listdir("/proc") if entry.isdigit()]
+
+
+def process_stat(pid):
+    """(command name, fields after it) of a process, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            text = stat.read()
+    except OSError:
+        return None
+    return text[text.index("(") + 1:text.rindex(")")], text[text.rindex(")") + 2:].split()
+
+
+def foreground_child(pid, parent, name):
+    stat = process_stat(pid)
+    if not stat:
+        return False
+    command, fields = stat
+    # Fields: state, ppid, pgrp, session, tty, the terminal's foreground group.
+    return command == name and int(fields[1]) == parent and fields[2] == fields[5]
 
 
 class Terminal:
@@ -76,6 +100,19 @@ class Terminal:
         written with an arithmetic expansion, so the echoed command line never matches."""
         self.run(f"{command}; echo {token}$((0))")
         self.wait_for_line(f"{token}0")
+
+    def shell_pid(self):
+        """The pid of the shell running in the terminal (it prints it)."""
+        self.run_and_wait("echo PID=$$", "PID-SHOWN")
+        return int(next(line for line in self.lines() if line.startswith("PID="))[4:])
+
+    def run_in_foreground(self, command, name):
+        """Runs a long command and waits until the process `name` owns the terminal, so that
+        a Control+C from then on reaches it rather than the shell starting it."""
+        shell = self.shell_pid()
+        self.run(command)
+        self.wait_until(lambda: any(foreground_child(pid, shell, name) for pid in process_ids()),
+                        f"{name} in the foreground")
 
     def ready(self):
         self.wait_for(PROMPT)

@@ -13,7 +13,7 @@ import pytest
 
 import zal
 from _app_process import child_env
-from _terminal import Terminal, home  # noqa: F401  (fixture)
+from _terminal import Terminal, home, process_stat  # noqa: F401  (fixture)
 
 
 def test_output_appears_on_the_screen(home):
@@ -83,9 +83,7 @@ def test_a_new_grid_size_keeps_cells_and_reaches_the_program(home):
 
 def test_control_c_interrupts_the_running_program(home):
     term = Terminal().ready()
-    term.run_and_wait("true", "STARTED")
-    term.run("sleep 60")
-    term.wait_for_line("$ sleep 60")
+    term.run_in_foreground("sleep 60", "sleep")
     term.key("c", ctrl=True)
     term.wait_for("^C")
     term.run_and_wait("echo back", "DONE")
@@ -158,8 +156,7 @@ def test_control_c_with_a_selection_interrupts_and_copies_nothing(home):
     term = Terminal().ready()
     row = print_block(term)
     assert select_and_copy(term, (row, 0, row, 3)) == "abc"
-    term.run("sleep 60")
-    term.wait_for_line("$ sleep 60")
+    term.run_in_foreground("sleep 60", "sleep")
     term.node.set(selection=(row, 4, row, 8))
     term.key("c", ctrl=True)
     term.wait_for("^C")
@@ -221,8 +218,7 @@ def test_wheel_over_a_terminal_in_a_scroll_view_moves_only_the_terminal(home):
 
 def test_a_destroyed_terminal_keeps_its_program_until_the_window_goes(home):
     term = Terminal().ready()
-    term.run_and_wait("echo PID=$$", "DONE")
-    pid = int(next(line for line in term.lines() if line.startswith("PID="))[4:])
+    pid = term.shell_pid()
     term.node.destroy()
     term.window.advance(0)
     assert process_state(pid) not in (None, "Z")
@@ -232,11 +228,8 @@ def test_a_destroyed_terminal_keeps_its_program_until_the_window_goes(home):
 
 
 def process_state(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0]
-    except FileNotFoundError:
-        return None
+    stat = process_stat(pid)
+    return stat[1][0] if stat else None
 
 
 def wait_gone(pid, timeout=15.0):
@@ -248,8 +241,7 @@ def wait_gone(pid, timeout=15.0):
 
 def test_an_exited_program_is_reaped_and_the_screen_kept(home):
     term = Terminal().ready()
-    term.run_and_wait("echo PID=$$", "DONE")
-    pid = int(next(line for line in term.lines() if line.startswith("PID="))[4:])
+    pid = term.shell_pid()
     term.run("exit")
     wait_gone(pid)
     term.wait_for_line("exit")
