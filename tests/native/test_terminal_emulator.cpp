@@ -2,6 +2,7 @@
 // replies, and the scrollback history with its scrolled view.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,4 +183,33 @@ TEST(TerminalScrollback, RingDropsTheOldestAndPopsTheNewest) {
     Scrollback none(0);
     none.push(line('a'));
     EXPECT_EQ(none.size(), 0u);
+}
+
+TEST(TerminalEmulator, RandomBytesResizesAndScrollingKeepTheScreenConsistent) {
+    std::mt19937 rng(7);
+    std::string replies;
+    ScreenEmulator screen(24, 80, 50, [&](std::string_view bytes) { replies += bytes; });
+    // Mostly escape-sequence material, so that modes and regions really change.
+    const std::string alphabet = "\x1b[]?;0123456789mHJKhlrABCDPLM@c\r\n\t\x07\x08 abc\xc3\xa9\xe2";
+    std::vector<TerminalCell> cells;
+    for (int round = 0; round < 400; ++round) {
+        std::string chunk(std::uniform_int_distribution<size_t>(1, 2048)(rng), '\0');
+        for (char& byte : chunk) {
+            byte = rng() % 4 ? alphabet[rng() % alphabet.size()] : char(rng());
+        }
+        screen.process(chunk);
+        if (round % 7 == 0) {
+            screen.resize(uint16_t(1 + rng() % 120), uint16_t(1 + rng() % 200));
+        }
+        screen.set_scrollback_offset(rng() % 80);
+        screen.read_visible(cells);
+        ASSERT_EQ(cells.size(), size_t(screen.rows()) * screen.cols());
+        ASSERT_LE(screen.scrollback_offset(), screen.history_available());
+        const GridPoint cursor = screen.cursor();
+        ASSERT_LT(cursor.row, screen.rows());
+        ASSERT_LT(cursor.col, screen.cols());
+        for (const TerminalCell& cell : cells) {
+            ASSERT_TRUE(cell.ch <= 0x10FFFF && (cell.ch < 0xD800 || cell.ch > 0xDFFF));
+        }
+    }
 }

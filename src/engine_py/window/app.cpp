@@ -30,11 +30,13 @@ namespace {
 
 constexpr const char* log_target = "engine_py::app";
 
+// Whether the focused node takes typed text: a text field, or a terminal (its program does).
 bool text_field_focused(const WindowState& window) {
     auto tree = window.shared.tree.borrow();
     if (!tree->focused) return false;
     const core::Node* node = tree->get(*tree->focused);
-    return node && std::holds_alternative<core::TextInputKind>(node->kind);
+    return node && (std::holds_alternative<core::TextInputKind>(node->kind) ||
+                    std::holds_alternative<core::TerminalKind>(node->kind));
 }
 
 // The pointer shape over `at`: the captured node's, else the hit node's, inherited from the
