@@ -12,6 +12,8 @@ APT_PACKAGES=(
   # what the benchmarks' Qt reference needs to open windows under Xvfb
   libxcb-icccm4 libxcb-keysyms1 libxcb-image0 libxcb-render-util0 libxkbcommon-x11-0 libxcb-cursor0
   fonts-roboto-unhinted fonts-noto-core fonts-hack-ttf
+  # programs the terminal tests run
+  less vim-tiny vttest
 )
 PIP_PACKAGES=(
   "nanobind>=2.4" "scikit-build-core>=0.10" "cmake>=3.26" ninja

@@ -4,6 +4,7 @@ new sizes, and the life of the program beside its node and window."""
 
 import gc
 import json
+import os
 import subprocess
 import sys
 import textwrap
@@ -59,6 +60,19 @@ def test_the_shell_string_is_a_program_path_never_a_command_line(tmp_path, monke
     with pytest.raises(OSError, match="No such file or directory"):
         zal.Window().create("terminal", shell=shell, cols=10, rows=2)
     assert not (tmp_path / "marker").exists()
+
+
+def test_the_program_holds_no_descriptor_of_ours_but_its_terminal(home):
+    read_end, write_end = os.pipe()
+    os.set_inheritable(write_end, True)
+    try:
+        term = Terminal().ready()
+        pid = term.shell_pid()
+        targets = {os.readlink(f"/proc/{pid}/fd/{fd}") for fd in os.listdir(f"/proc/{pid}/fd")}
+    finally:
+        os.close(read_end)
+        os.close(write_end)
+    assert len(targets) == 1 and targets.pop().startswith("/dev/pts/")
 
 
 def test_a_bare_program_name_is_found_on_path(home):

@@ -43,7 +43,8 @@ struct ScreenEmulator::Impl {
         screen = vterm_obtain_screen(vt);
         state = vterm_obtain_state(vt);
         // Callbacks first: the reset announces the initial properties through them.
-        vterm_screen_set_callbacks(screen, &callbacks, this);
+        // Without a history libvterm need not convert every line that scrolls away.
+        vterm_screen_set_callbacks(screen, scrollback_capacity ? &with_history : &without_history, this);
         vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
@@ -79,7 +80,7 @@ struct ScreenEmulator::Impl {
         auto* self = static_cast<Impl*>(user);
         return self->history.pop_into({cells, std::size_t(std::max(cols, 0))}, self->blank) ? 1 : 0;
     }
-    static constexpr VTermScreenCallbacks callbacks{
+    static constexpr VTermScreenCallbacks with_history{
         .damage = nullptr,
         .moverect = nullptr,
         .movecursor = nullptr,
@@ -88,6 +89,16 @@ struct ScreenEmulator::Impl {
         .resize = nullptr,
         .sb_pushline = &Impl::on_pushline,
         .sb_popline = &Impl::on_popline,
+    };
+    static constexpr VTermScreenCallbacks without_history{
+        .damage = nullptr,
+        .moverect = nullptr,
+        .movecursor = nullptr,
+        .settermprop = &Impl::on_settermprop,
+        .bell = nullptr,
+        .resize = nullptr,
+        .sb_pushline = nullptr,
+        .sb_popline = nullptr,
     };
 
     VTerm* vt = nullptr;
