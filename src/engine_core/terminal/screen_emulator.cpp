@@ -43,7 +43,6 @@ struct ScreenEmulator::Impl {
         screen = vterm_obtain_screen(vt);
         state = vterm_obtain_state(vt);
         // Callbacks first: the reset announces the initial properties through them.
-        // Without a history libvterm need not convert every line that scrolls away.
         vterm_screen_set_callbacks(screen, scrollback_capacity ? &with_history : &without_history, this);
         vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
         vterm_screen_enable_altscreen(screen, 1);
@@ -80,26 +79,17 @@ struct ScreenEmulator::Impl {
         auto* self = static_cast<Impl*>(user);
         return self->history.pop_into({cells, std::size_t(std::max(cols, 0))}, self->blank) ? 1 : 0;
     }
-    static constexpr VTermScreenCallbacks with_history{
-        .damage = nullptr,
-        .moverect = nullptr,
-        .movecursor = nullptr,
-        .settermprop = &Impl::on_settermprop,
-        .bell = nullptr,
-        .resize = nullptr,
-        .sb_pushline = &Impl::on_pushline,
-        .sb_popline = &Impl::on_popline,
-    };
-    static constexpr VTermScreenCallbacks without_history{
-        .damage = nullptr,
-        .moverect = nullptr,
-        .movecursor = nullptr,
-        .settermprop = &Impl::on_settermprop,
-        .bell = nullptr,
-        .resize = nullptr,
-        .sb_pushline = nullptr,
-        .sb_popline = nullptr,
-    };
+    // Without a history libvterm need not convert every line that scrolls away.
+    static constexpr VTermScreenCallbacks callbacks(bool with_history) {
+        VTermScreenCallbacks table{};
+        table.settermprop = &Impl::on_settermprop;
+        if (with_history) {
+            table.sb_pushline = &Impl::on_pushline;
+            table.sb_popline = &Impl::on_popline;
+        }
+        return table;
+    }
+    static const VTermScreenCallbacks with_history, without_history;
 
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
@@ -114,6 +104,9 @@ struct ScreenEmulator::Impl {
     std::string captured;
     VTermScreenCell blank{};
 };
+
+const VTermScreenCallbacks ScreenEmulator::Impl::with_history = callbacks(true);
+const VTermScreenCallbacks ScreenEmulator::Impl::without_history = callbacks(false);
 
 ScreenEmulator::ScreenEmulator(uint16_t rows, uint16_t cols, std::size_t scrollback_capacity, ReplySink replies)
     : impl_(std::make_unique<Impl>(rows, cols, scrollback_capacity, std::move(replies))) {}
