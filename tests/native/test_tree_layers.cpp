@@ -252,3 +252,27 @@ TEST_P(RandomLayerRuns, ShowHideDestroyReparentAndInputKeepTheListTrue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomLayerRuns, ::testing::Range(1u, 9u));
+
+TEST_F(LayersTree, ShowingAndHidingALayerLeaveTheContentsLayoutCached) {
+    const NodeId anchor = child(root, placed(10, 10, 100, 30));
+    const NodeId content = child(root, sized(300, 200));
+    std::vector<NodeId> containers{content};
+    for (int i = 0; i < 4; ++i) {
+        containers.push_back(child(content, sized(300, 20)));
+        child(containers.back(), sized(10, 10));
+    }
+    const NodeId popup = make(sized(100, 60));
+    child(popup, sized(100, 20));
+    lay_out();
+    const auto content_cached = [&] {
+        return std::all_of(containers.begin(), containers.end(),
+                           [&](NodeId id) { return tree.get(id)->layout.cache.performed.valid; });
+    };
+    ASSERT_TRUE(content_cached());
+    tree.show_layer(root, popup, anchored(anchor));
+    EXPECT_TRUE(content_cached());
+    lay_out();
+    EXPECT_EQ(tree.absolute_position(popup), (geometry::Point{10, 40}));
+    tree.hide_layer(popup);
+    EXPECT_TRUE(content_cached());
+}
