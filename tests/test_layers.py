@@ -29,6 +29,14 @@ def layer_box(window, width, height, **props):
     return window.create("box", width=width, height=height, **props)
 
 
+def show_anchored(window, anchor, width, height, placement="below"):
+    """A layer of the given size shown against `anchor` and laid out."""
+    layer = layer_box(window, width, height)
+    window.show_layer(layer, anchor=anchor, placement=placement)
+    window.advance(0)
+    return layer
+
+
 def recorder(log, label):
     return lambda e: log.append((label, e.type))
 
@@ -54,10 +62,7 @@ def recorder(log, label):
 ])
 def test_anchored_layer_placement(anchor_box, size, placement, expected):
     window = make_window()
-    anchor = placed(window, *anchor_box)
-    layer = layer_box(window, *size)
-    window.show_layer(layer, anchor=anchor, placement=placement)
-    window.advance(0)
+    layer = show_anchored(window, placed(window, *anchor_box), *size, placement=placement)
     x, y, side = expected
     assert (layer.get("layout_x"), layer.get("layout_y")) == (x, y)
     assert layer.get("layer_placement") == side
@@ -78,19 +83,14 @@ def test_unanchored_layer_sits_at_its_own_insets():
 def test_placement_uses_only_the_anchors_translation():
     window = make_window()
     # Rotated a quarter turn about its centre, the anchor's origin lands at (175, 75).
-    anchor = placed(window, 100, 100, 100, 50, rotation_deg=90)
-    layer = layer_box(window, 40, 40)
-    window.show_layer(layer, anchor=anchor)
-    window.advance(0)
+    layer = show_anchored(window, placed(window, 100, 100, 100, 50, rotation_deg=90), 40, 40)
     assert (layer.get("layout_x"), layer.get("layout_y")) == (175, 125)
 
 
 def test_layer_follows_its_anchor_and_stays_when_the_anchor_is_destroyed():
     window = make_window()
     anchor = placed(window, 10, 10, 100, 30)
-    layer = layer_box(window, 120, 80)
-    window.show_layer(layer, anchor=anchor)
-    window.advance(0)
+    layer = show_anchored(window, anchor, 120, 80)
     assert layer.get("layout_y") == 40
     anchor.set(y=250)
     window.advance(0)
