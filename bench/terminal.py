@@ -10,8 +10,6 @@ import random
 import tempfile
 import time
 
-from _common import best_of
-
 import zal
 
 SIZE = 20 * 1024 * 1024
@@ -38,8 +36,14 @@ def coloured_text(size, seed=20):
     return "".join(lines).encode()
 
 
+def timed(work):
+    start = time.perf_counter()
+    work()
+    return time.perf_counter() - start
+
+
 def libvterm_alone(data):
-    """Seconds libvterm takes to parse `data` into a screen with no callbacks set."""
+    """A run of libvterm parsing `data` into a screen with no callbacks set."""
     vterm = ctypes.CDLL(ctypes.util.find_library("vterm") or "libvterm.so.0")
     vterm.vterm_new.restype = ctypes.c_void_p
     vterm.vterm_obtain_screen.restype = ctypes.c_void_p
@@ -50,9 +54,9 @@ def libvterm_alone(data):
     vterm.vterm_input_write.restype = ctypes.c_size_t
     vterm.vterm_free.argtypes = [ctypes.c_void_p]
     buffer = ctypes.create_string_buffer(data, len(data))
-    address = ctypes.addressof(buffer)
 
     def parse():
+        address = ctypes.addressof(buffer)
         vt = vterm.vterm_new(ROWS, COLS)
         vterm.vterm_set_utf8(vt, 1)
         vterm.vterm_screen_reset(vterm.vterm_obtain_screen(vt), 1)
@@ -61,11 +65,11 @@ def libvterm_alone(data):
             vterm.vterm_input_write(vt, ctypes.c_char_p(address + offset), min(CHUNK, len(data) - offset))
         vterm.vterm_free(vt)
 
-    return best_of(RUNS, parse)
+    return parse
 
 
-def through_a_terminal(path, home):
-    """Seconds from Enter on `cat path` until the node's grid shows the end marker."""
+def through_a_terminal(path):
+    """A run from Enter on `cat path` until the node's grid shows the end marker."""
     window = zal.Window(900, 500)
     term = window.create("terminal", shell="/bin/bash", cols=COLS, rows=ROWS)
     window.root.add_child(term)
@@ -94,7 +98,7 @@ def through_a_terminal(path, home):
             window.advance(0)
             time.sleep(0.001)
 
-    return best_of(RUNS, run)
+    return run
 
 
 def main():
@@ -107,9 +111,14 @@ def main():
         path = os.path.join(home, "coloured.txt")
         with open(path, "wb") as out:
             out.write(data)
-        ours = through_a_terminal(path, home)
-    # What reaches the screen: the terminal turns each newline into CR LF.
-    reference = libvterm_alone(data.replace(b"\n", b"\r\n"))
+        ours_run = through_a_terminal(path)
+        # What reaches the screen: the terminal turns each newline into CR LF.
+        reference_run = libvterm_alone(data.replace(b"\n", b"\r\n"))
+        # Interleaved, best of each: a busy machine slows both alike.
+        ours, reference = float("inf"), float("inf")
+        for _ in range(RUNS):
+            ours = min(ours, timed(ours_run))
+            reference = min(reference, timed(reference_run))
     megabytes = len(data) / 1e6
     print(f"cat {megabytes:.0f} MB of SGR-coloured text ({COLS}x{ROWS}):")
     print(f"  zal terminal node (pty, reader thread, parse, scrollback, grid): {megabytes / ours:8.1f} MB/s")
