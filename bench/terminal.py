@@ -10,6 +10,7 @@ import random
 import tempfile
 import time
 
+import _common  # noqa: F401  (puts the in-tree package first on the path)
 import zal
 
 SIZE = 20 * 1024 * 1024

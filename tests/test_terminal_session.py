@@ -164,6 +164,9 @@ def test_control_shift_c_copies_the_selection_in_either_order(home):
     # One cell is no selection: the clipboard keeps what it had.
     assert select_and_copy(term, (row, 1, row, 1)) == forward
     assert select_and_copy(term, (row + 1, 0, row + 1, 80 - 1)) == "ij kl"
+    # Copying sent the shell nothing: no interrupt shows.
+    term.run_and_wait("true", "AFTER")
+    assert "^C" not in term.text()
 
 
 def test_control_c_with_a_selection_interrupts_and_copies_nothing(home):
