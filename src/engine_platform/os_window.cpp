@@ -175,7 +175,11 @@ void OsWindow::set_icon(const WindowIcon* icon) {
     SDL_FreeSurface(surface);
 }
 
-bool OsWindow::is_maximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+bool OsWindow::is_maximized() const {
+    // SDL drops its maximised flag while the window is minimised; the window manager's
+    // state keeps it.
+    return x11::is_maximized(window_).value_or((SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0);
+}
 bool OsWindow::is_minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 bool OsWindow::is_fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 bool OsWindow::has_focus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }

@@ -6,6 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace zal::platform::x11 {
 namespace {
 
@@ -38,26 +41,34 @@ void send_to_manager(const Handles& x, Atom type, long d0, long d1, long d2, lon
     XFlush(x.display);
 }
 
-bool manager_supports(const Handles& x, Atom wanted) {
-    const Atom supported = XInternAtom(x.display, "_NET_SUPPORTED", False);
+// How many of `wanted` the atom-list property `name` of `owner` holds.
+int count_atoms(Display* display, Window owner, const char* name, std::initializer_list<Atom> wanted) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x.display, DefaultRootWindow(x.display), supported, 0, 4096, False, XA_ATOM, &type,
+    if (XGetWindowProperty(display, owner, XInternAtom(display, name, False), 0, 4096, False, XA_ATOM, &type,
                            &format, &count, &remaining, &data) != Success) {
-        return false;
+        return 0;
     }
-    bool found = false;
+    int found = 0;
     if (data && type == XA_ATOM && format == 32) {
         const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+        for (unsigned long i = 0; i < count; ++i) found += std::count(wanted.begin(), wanted.end(), atoms[i]);
     }
     if (data) XFree(data);
     return found;
 }
 
 }  // namespace
+
+std::optional<bool> is_maximized(SDL_Window* window) {
+    const Handles x = handles_of(window);
+    if (!x) return std::nullopt;
+    const Atom vertical = XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horizontal = XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    return count_atoms(x.display, x.window, "_NET_WM_STATE", {vertical, horizontal}) == 2;
+}
 
 bool delete_icon(SDL_Window* window) {
     const Handles x = handles_of(window);
@@ -96,7 +107,7 @@ bool show_window_menu(SDL_Window* window, int x_in_window, int y_in_window) {
     const Handles x = handles_of(window);
     if (!x) return false;
     const Atom menu = XInternAtom(x.display, "_GTK_SHOW_WINDOW_MENU", False);
-    if (!manager_supports(x, menu)) return false;
+    if (count_atoms(x.display, DefaultRootWindow(x.display), "_NET_SUPPORTED", {menu}) == 0) return false;
     Window child = 0;
     int root_x = 0, root_y = 0;
     XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), x_in_window, y_in_window, &root_x,

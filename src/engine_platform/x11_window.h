@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 struct SDL_Window;
 
 namespace zal::platform::x11 {
 
+// Whether the window manager keeps the window maximised (_NET_WM_STATE), also while it is
+// iconified, when SDL forgets it; nothing off X11.
+std::optional<bool> is_maximized(SDL_Window* window);
 // Deletes _NET_WM_ICON (SDL can set an icon, not remove one).
 bool delete_icon(SDL_Window* window);
 // Drops the minimum size from WM_NORMAL_HINTS (SDL only knows minimums of at least 1x1).
