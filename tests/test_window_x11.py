@@ -3,6 +3,7 @@ EWMH window manager (openbox), the window checked from outside with xprop, xdoto
 xclip and xsel. Each program runs in a child process and takes Python commands, run on its
 loop thread, from its standard input, so a hang cannot stall the suite."""
 
+import random
 import subprocess
 import time
 
@@ -344,3 +345,54 @@ def test_clipboard_from_a_worker_thread_warns_and_fails(xserver):
         remote.stop()
     warnings = remote.program.process.stderr.read()
     assert warnings.count("no OS clipboard service reachable") == 2
+
+
+@pytest.mark.parametrize("theme, dark", [("Adwaita:dark", True), ("Adwaita", False)])
+def test_open_window_answers_from_the_os(xserver, theme, dark):
+    remote = Remote(xserver, ONE_WINDOW, GTK_THEME=theme)
+    try:
+        names = ("partial_redraw_active", "scale_factor", "dark", "titlebar_inset", "native_controls", "platform")
+        assert remote.call(f"[main.get(n) for n in {names!r}]") == [True, 1.0, dark, [0.0, 0.0], False, "linux"]
+        remote.call("main.set(partial_redraw=False)")
+        assert remote.call('main.get("partial_redraw_active")') is False
+    finally:
+        remote.stop()
+
+
+def test_an_undecorated_window_resizes_from_its_border(xserver):
+    remote = Remote(xserver, """
+    main = watch(zal.Window(320, 240, title="edges", decorations=False), "main")
+    main.set(resize_border=8)
+    windows = {"main": main}
+    """)
+    try:
+        window = remote.window()
+        x, y = xserver.window_origin(window)
+        xserver.xdotool("mousemove", x + 316, y + 120, "mousedown", 1)
+        xserver.xdotool("mousemove", x + 400, y + 120)
+        time.sleep(0.3)
+        xserver.xdotool("mousemove", x + 416, y + 120, "mouseup", 1)
+        assert poll(lambda: geometry(xserver, window)[0] > 380)
+        assert remote.wait_for("resize", "main")[3] == 240.0
+    finally:
+        remote.stop()
+
+
+CONTROLS = ["main.maximize()", "main.minimize()", "main.restore()", "main.set(fullscreen=True)",
+            "main.set(fullscreen=False)", "main.set(decorations=False)", "main.set(decorations=True)",
+            "main.set(min_width=350, min_height=260)", "main.set(min_width=0, min_height=0)",
+            f"main.set(icon=({RGBA!r}, 3, 2))", "main.set(icon=None)", 'main.set(title="t")',
+            "main.set(resize_border=4)", "main.read_clipboard()", 'main.write_clipboard("c")']
+
+
+def test_random_control_calls_never_hang(remote):
+    rng = random.Random(22)
+    for _ in range(40):
+        remote.call(rng.choice(CONTROLS))
+        if rng.random() < 0.3:
+            time.sleep(rng.random() * 0.1)
+    remote.call("main.restore()")
+    remote.call("main.set(fullscreen=False)")
+    # Still answering, and the OS window still follows requests.
+    remote.call('main.set(title="after the storm")')
+    assert poll(lambda: "after the storm" in remote.x.xprop(remote.window(), "_NET_WM_NAME"))
