@@ -396,3 +396,18 @@ def test_random_control_calls_never_hang(remote):
     # Still answering, and the OS window still follows requests.
     remote.call('main.set(title="after the storm")')
     assert poll(lambda: "after the storm" in remote.x.xprop(remote.window(), "_NET_WM_NAME"))
+
+
+def test_an_icon_beyond_the_servers_request_size_is_refused_with_a_warning(xserver):
+    # 2048x2048 pixels plus the two sides outgrow the largest request Xvfb takes (4M units),
+    # which would end the program inside Xlib.
+    remote = Remote(xserver, ONE_WINDOW, SPDLOG_LEVEL="warn")
+    try:
+        window = remote.window()
+        remote.call(f"main.set(icon=({RGBA!r}, 3, 2))")
+        remote.call("main.set(icon=(bytes(2048 * 2048 * 4), 2048, 2048))")
+        assert remote.call('main.get("title")') == "zal ✓ título"
+        assert icon_cardinals(remote.x, window)[:2] == [3, 2]
+    finally:
+        remote.stop()
+    assert "the window icon is too large for the window system" in remote.program.process.stderr.read()
