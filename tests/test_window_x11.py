@@ -411,3 +411,30 @@ def test_an_icon_beyond_the_servers_request_size_is_refused_with_a_warning(xserv
     finally:
         remote.stop()
     assert "the window icon is too large for the window system" in remote.program.process.stderr.read()
+
+
+@pytest.fixture(scope="module")
+def bare_xserver():
+    session = XSession().start()
+    yield session
+    session.stop()
+
+
+def test_without_a_window_manager_the_minimum_size_is_restored_with_one_resize(bare_xserver):
+    # Nothing enforces the size hints here: the window is shrunk, then grows back itself.
+    remote = Remote(bare_xserver, """
+    main = watch(zal.Window(320, 240, title="bare"), "main")
+    main.set(min_width=300, min_height=200)
+    windows = {"main": main}
+    """)
+    try:
+        window = remote.window()
+        bare_xserver.xdotool("windowsize", window, 100, 100)
+        assert remote.wait_for("resize", "main") == ("resize", "main", 100.0, 100.0)
+        assert remote.wait_for("resize", "main") == ("resize", "main", 300.0, 200.0)
+        assert geometry(bare_xserver, window) == (300, 200)
+        time.sleep(0.3)
+        assert remote.call('[main.get("width"), main.get("height")]') == [300.0, 200.0]
+        assert remote.named("resize") == []
+    finally:
+        remote.stop()

@@ -209,9 +209,8 @@ void run_shortcuts(WindowState& window, const input::InputEvent& event) {
         if (auto text = platform::clipboard::read()) process_input(window, input::Text{*text});
     } else if (std::holds_alternative<input::Copy>(event)) {
         const std::string selected = focused_text_input_selection(window.shared);
-        if (!selected.empty() && !platform::clipboard::write(selected)) {
-            core::log::warn(log_target, "failed to write to the OS clipboard");
-        }
+        // A failed write is logged by the clipboard.
+        if (!selected.empty()) platform::clipboard::write(selected);
     }
 }
 
