@@ -11,16 +11,9 @@ Both programs print monotonic times: the clock is shared by the processes of one
 import ctypes
 import ctypes.util
 import json
-import os
-import subprocess
-import sys
-import textwrap
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
-import _common  # noqa: E402,F401  (puts the in-tree package first on sys.path)
-from _xsession import XSession, xvfb_missing_reason  # noqa: E402
+import _common
 
 BOXES = 2000
 RESIZES = 15
@@ -125,10 +118,7 @@ def median(values):
 def measure(xserver, program, env):
     """(ms from the loop's start to the first presented frame, median ms from a resize to
     the presented frame at the new size) of one program."""
-    process = subprocess.Popen([sys.executable, "-u", "-c", textwrap.dedent(program)],
-                               env={**os.environ, **env, "DISPLAY": xserver.display,
-                                    "PYTHONPATH": os.path.join(os.path.dirname(HERE), "python")},
-                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    process = _common.start_on_display(xserver, program, env)
     xlib = Xlib(xserver.display)
     try:
         opening = json.loads(process.stdout.readline())["opening"]
@@ -149,28 +139,17 @@ def measure(xserver, program, env):
         process.wait(10)
 
 
-def main():
-    missing = xvfb_missing_reason()
-    if missing:
-        print(missing)
+def compare(xserver):
+    zal_open, zal_resize = measure(xserver, ZAL_PROGRAM, {})
+    print(f"zal: App.run() to the first presented frame {zal_open:.1f} ms; resize to the presented frame "
+          f"{zal_resize:.1f} ms (median of {RESIZES}), 1280x800 with {BOXES} boxes")
+    if not _common.pyside_available():
         return
-    xserver = XSession().start()
-    try:
-        zal_open, zal_resize = measure(xserver, ZAL_PROGRAM, {})
-        print(f"zal: App.run() to the first presented frame {zal_open:.1f} ms; resize to the presented frame "
-              f"{zal_resize:.1f} ms (median of {RESIZES}), 1280x800 with {BOXES} boxes")
-        try:
-            import PySide6  # noqa: F401
-        except ImportError:
-            print("PySide6 is not installed (pip install PySide6-Essentials): reference skipped")
-            return
-        qt_open, qt_resize = measure(xserver, QT_PROGRAM, {"QT_QPA_PLATFORM": "xcb"})
-        print(f"PySide6 widgets: show() to the first presented frame {qt_open:.1f} ms; resize to the presented "
-              f"frame {qt_resize:.1f} ms")
-        print(f"ratios zal/PySide6: open {zal_open / qt_open:.2f}x, resize {zal_resize / qt_resize:.2f}x")
-    finally:
-        xserver.stop()
+    qt_open, qt_resize = measure(xserver, QT_PROGRAM, {"QT_QPA_PLATFORM": "xcb"})
+    print(f"PySide6 widgets: show() to the first presented frame {qt_open:.1f} ms; resize to the presented "
+          f"frame {qt_resize:.1f} ms")
+    print(f"ratios zal/PySide6: open {zal_open / qt_open:.2f}x, resize {zal_resize / qt_resize:.2f}x")
 
 
 if __name__ == "__main__":
-    main()
+    _common.on_private_xvfb(compare)
