@@ -271,7 +271,9 @@ REQUESTED_BEFORE_OPENING = f"""
     big.set(icon=({RGBA!r}, 3, 2), min_width=250, min_height=150)
     small = zal.Window(300, 200, title="small")
     small.minimize()
-    windows = {{"big": watch(big, "big"), "small": watch(small, "small")}}
+    full = zal.Window(300, 200, title="full")
+    full.set(fullscreen=True)
+    windows = {{"big": watch(big, "big"), "small": watch(small, "small"), "full": watch(full, "full")}}
 """
 
 
@@ -284,7 +286,10 @@ def test_requests_made_before_opening_are_honoured(remote):
     assert icon_cardinals(remote.x, big)[:2] == [3, 2]
     assert "= 0, 0, 0, 0" in remote.x.xprop(big, "_NET_FRAME_EXTENTS")
     assert poll(lambda: wm_state(remote.x, small) == "Iconic")
-    assert remote.call('[big.get("maximized"), small.get("minimized")]') == [True, True]
+    full = remote.window("full")
+    assert poll(lambda: "_NET_WM_STATE_FULLSCREEN" in net_state(remote.x, full))
+    assert poll(lambda: geometry(remote.x, full) == (1280, 1024))
+    assert remote.call('[big.get("maximized"), small.get("minimized"), full.get("fullscreen")]') == [True, True, True]
     # Opening as requested is no change of state.
     assert remote.named("maximized") == []
 
