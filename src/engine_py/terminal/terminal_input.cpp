@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine_core/support/log.h"
 #include "engine_core/terminal/input_bytes.h"
 #include "engine_platform/clipboard.h"
 
@@ -13,8 +12,6 @@ namespace input = core::input;
 using core::NodeId;
 
 namespace {
-
-constexpr const char* log_target = "engine_py::terminal";
 
 bool is_terminal(const core::Tree& tree, NodeId node) {
     const core::Node* record = tree.get(node);
@@ -31,7 +28,8 @@ void copy_selection(WindowState& window) {
     const std::optional<NodeId> terminal = focused_terminal(window);
     if (!terminal) return;
     const std::optional<std::string> text = window.shared.tree.borrow()->terminal_selected_text(*terminal);
-    if (text && !platform::clipboard::write(*text)) core::log::warn(log_target, "failed to write to the OS clipboard");
+    // A failed write is logged by the clipboard.
+    if (text) platform::clipboard::write(*text);
 }
 
 // Wheel lines, rounded; pixels count 20 to the line. Far out-of-range deltas saturate.
