@@ -129,19 +129,6 @@ def test_focused_terminal_takes_keys_and_text_and_passes_the_rest_on(home):
     assert field.get("text") == "y"
 
 
-def copied_text(term):
-    """The clipboard's text, read back by pasting it into a fresh text input."""
-    window = term.window
-    field = window.create("text_input", width=200, height=20)
-    window.root.add_child(field)
-    field.focus()
-    window.simulate("key_down", key="v", ctrl=True)
-    text = field.get("text")
-    field.destroy()
-    term.node.focus()
-    return text
-
-
 def print_block(term):
     """Prints three known rows and answers the screen row of the first."""
     term.run_and_wait("printf 'abcdefgh\\nij kl   \\nmnopqrstu\\n'", "DONE")
@@ -150,9 +137,8 @@ def print_block(term):
 
 def select_and_copy(term, selection):
     term.node.set(selection=selection)
-    term.node.focus()
     term.key("c", ctrl=True, shift=True)
-    return copied_text(term)
+    return term.window.read_clipboard()
 
 
 def test_control_shift_c_copies_the_selection_in_either_order(home):
@@ -177,7 +163,7 @@ def test_control_c_with_a_selection_interrupts_and_copies_nothing(home):
     term.node.set(selection=(row, 4, row, 8))
     term.key("c", ctrl=True)
     term.wait_for("^C")
-    assert copied_text(term) == "abc"
+    assert term.window.read_clipboard() == "abc"
 
 
 def first_row(term):
