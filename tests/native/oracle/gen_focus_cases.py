@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Random layout trees concentrated on families the default generator mix reaches rarely.
 
-    python3 gen_focus_cases.py --seed 21 --count 400 --out work/ [--focus baselines|overflow|both]
-    python3 ../../../../shared/layout-oracle/record.py work/ --out cases-focus-s21.json
+    python3 gen_focus_cases.py --seed 21 --count 400 --out work/ [--focus baselines,overflow,combined]
+    python3 <shared>/layout-oracle/record.py work/ --out cases-f21.json
 
 Extends the shared oracle's gen_cases.py (imported from shared/layout-oracle beside the
 repository, or from --oracle) and writes the same trees.json and pages, which its
@@ -15,7 +15,9 @@ no auto block margins on baseline items, ...); only the weights change:
   stretch, with absolutely positioned siblings in between;
 - overflow: wrapping containers whose lines do not fit their cross size, under every
   align_content, with growing items on percentage flex bases, as items of auto-fill or
-  fr grids that flow dense.
+  fr grids that flow dense;
+- combined: both at once.
+Each case picks one family at random out of those --focus names (by default all three).
 """
 
 import argparse
@@ -26,7 +28,8 @@ import pathlib
 import random
 import sys
 
-FAMILIES = ("baselines", "overflow")
+# Each family is a set of traits; "combined" has both.
+FAMILIES = {"baselines": {"baselines"}, "overflow": {"overflow"}, "combined": {"baselines", "overflow"}}
 HERE = pathlib.Path(__file__).resolve().parent
 # The shared oracle sits beside the repository (or beside the directory of its worktrees).
 DEFAULT_ORACLE = next((d / "shared" / "layout-oracle" for d in HERE.parents[3:]
@@ -47,15 +50,15 @@ def focus_generator(gc):
         def __init__(self, rng, families):
             super().__init__(rng, 0.35)
             self.families = families
-            self.family = families[0]
+            self.traits = FAMILIES[families[0]]
 
         def case(self):
-            self.family = self.r.choice(self.families)
+            self.traits = FAMILIES[self.r.choice(self.families)]
             return super().case()
 
         # -- containers ---------------------------------------------------
         def container(self, node, def_w, def_h, cw, ch, depth, parent=None, is_abs=False):
-            if self.family == "overflow":
+            if "overflow" in self.traits:
                 # A grid at the top (its items are the wrapping containers), flex below.
                 self.grid_share = 0.8 if parent is None else 0.12
             else:
@@ -64,7 +67,8 @@ def focus_generator(gc):
             extra = min(r.randint(1, 7), self.budget)
             self.budget -= extra
             n = 1 + extra
-            nested_p, abs_p = (0.2, 0.3) if self.family == "baselines" else (0.6, 0.12)
+            nested_p, abs_p = {1: (0.2, 0.3), 2: (0.6, 0.12), 3: (0.4, 0.25)}[
+                ("baselines" in self.traits) + 2 * ("overflow" in self.traits)]
             kinds = []
             for _ in range(n):
                 nested = depth > 1 and self.budget > 0 and self.chance(nested_p)
@@ -95,7 +99,7 @@ def focus_generator(gc):
 
         def flex_props(self, p, def_w, def_h, cw, ch, kinds):
             r = self.r
-            baselines = self.family == "baselines"
+            baselines = "baselines" in self.traits
             if self.chance(0.3):
                 p["display"] = "flex"
             row = self.chance(0.9 if baselines else 0.6)
@@ -125,11 +129,11 @@ def focus_generator(gc):
                           main_def=def_w if row else def_h, align_items=p.get("align_items"),
                           leaves_only=leaves_only and row, n=len(kinds),
                           fix_nested_w=row and not wrap and not def_w and inflow >= 2,
-                          overflow=wrap and cross_def and not baselines)
+                          overflow=wrap and cross_def and "overflow" in self.traits)
 
         def grid_props(self, p, def_w, def_h, cw, ch, n, settle_rows=False):
             ctx = super().grid_props(p, def_w, def_h, cw, ch, n, settle_rows)
-            if self.family != "overflow":
+            if "overflow" not in self.traits:
                 return ctx
             # Columns that repeat to fill the width, or fr columns, flowing dense.
             if def_w and self.chance(0.75):
@@ -156,7 +160,7 @@ def focus_generator(gc):
         # -- items ----------------------------------------------------------
         def grid_item(self, p, c):
             got = super().grid_item(p, c)
-            if self.family != "overflow":
+            if "overflow" not in self.traits:
                 return got
             # Fixed sizes make the item's box a percentage basis for its own items.
             def_w, def_h, aw, ah, keep = got
@@ -170,7 +174,7 @@ def focus_generator(gc):
 
         def flex_item(self, p, c, nested):
             got = super().flex_item(p, c, nested)
-            if self.family == "baselines" and c.leaves_only and not nested and "align_self" not in p \
+            if "baselines" in self.traits and c.leaves_only and not nested and "align_self" not in p \
                     and c.align_items != "baseline" and self.chance(0.5):
                 p["align_self"] = "baseline"
                 for side in ("top", "bottom"):
@@ -200,7 +204,7 @@ def focus_generator(gc):
             return def_w, def_h, gc.approx(p.get("width"), c.cw, 1.0 / c.n), gc.approx(p.get("height"), c.ch, 1.0)
 
         def margins(self, p, auto_ok, pct_ok, auto_block_ok=True, neg_ok=True):
-            if self.family != "baselines":
+            if "baselines" not in self.traits:
                 return super().margins(p, auto_ok, pct_ok, auto_block_ok, neg_ok)
             r = self.r
             if not self.chance(0.75):
@@ -225,13 +229,16 @@ def main():
     ap.add_argument("--seed", type=int, required=True)
     ap.add_argument("--count", type=int, required=True)
     ap.add_argument("--out", required=True, help="work directory for trees.json and the pages")
-    ap.add_argument("--focus", choices=FAMILIES + ("both",), default="both")
+    ap.add_argument("--focus", default=",".join(FAMILIES),
+                    help="the families each case picks one of at random, comma-separated (default: all)")
     ap.add_argument("--batch", type=int, default=100, help="cases per page (default 100)")
     ap.add_argument("--oracle", default=DEFAULT_ORACLE, required=DEFAULT_ORACLE is None,
                     help="directory of the shared gen_cases.py")
     args = ap.parse_args()
     gc = load_gen_cases(args.oracle)
-    families = FAMILIES if args.focus == "both" else (args.focus,)
+    families = tuple(args.focus.split(","))
+    if not families or any(f not in FAMILIES for f in families):
+        ap.error("--focus takes families out of: " + ", ".join(FAMILIES))
     gen = focus_generator(gc)(random.Random(args.seed), families)
     cases = []
     for i in range(args.count):
