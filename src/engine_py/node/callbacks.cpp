@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <nanobind/stl/string.h>
+
 #include "engine_py/events/dispatch.h"
 #include "engine_py/node/handles.h"
 #include "engine_py/node/node.h"
@@ -23,6 +25,15 @@ void report(PyObject* type, const std::string& message) {
     PyErr_SetString(type, message.c_str());
     nb::python_error error;
     dispatch::log_uncaught_exception(error);
+}
+
+// A callback's result as a message shows it; its own repr() may fail.
+std::string shown(nb::handle value) {
+    try {
+        return nb::cast<std::string>(nb::repr(value));
+    } catch (nb::python_error&) {
+        return "a " + nb::cast<std::string>(nb::type_name(value.type())) + " whose repr() failed";
+    }
 }
 
 std::optional<nb::object> stored_callback(const WindowShared& shared, NodeId list, HandlerKey key) {
@@ -62,7 +73,7 @@ bool measure_rows(const WindowShared& shared, NodeId list, const nb::object& siz
         }
         const std::optional<double> height = values::to_double(result);
         if (!height || !std::isfinite(*height) || *height < 0.0) {
-            const std::string got = height ? values::number_text(*height) : nb::cast<std::string>(nb::repr(result));
+            const std::string got = height ? values::number_text(*height) : shown(result);
             report(PyExc_ValueError,
                    "size_hint(" + std::to_string(index) + ") must return a non-negative number, got " + got);
             return false;
