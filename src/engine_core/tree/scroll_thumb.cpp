@@ -52,19 +52,16 @@ bool Tree::grabs_virtual_list_thumb(NodeId id, geometry::Point at) const {
 bool Tree::grab_scrollbar_thumb(NodeId id, geometry::Point at) {
     const Node* node = get(id);
     if (!node) return false;
-    std::optional<ThumbDrag>* drag = nullptr;
-    double grab_pointer = at.y;
     if (std::holds_alternative<ScrollViewKind>(node->kind) && grabs_scroll_view_thumb(id, at)) {
         ScrollViewState& scroll = std::get<ScrollViewKind>(get_mut(id)->kind).scroll;
-        if (scroll.orientation == Orientation::horizontal) grab_pointer = at.x;
-        drag = &scroll.thumb_drag;
-        *drag = ThumbDrag{grab_pointer, scroll.offset.current()};
+        const double grab_pointer = scroll.orientation == Orientation::horizontal ? at.x : at.y;
+        scroll.thumb_drag = ThumbDrag{grab_pointer, scroll.offset.current()};
     } else if (std::holds_alternative<VirtualListKind>(node->kind) && grabs_virtual_list_thumb(id, at)) {
         VirtualListState& list = std::get<VirtualListKind>(get_mut(id)->kind).list;
-        drag = &list.thumb_drag;
-        *drag = ThumbDrag{grab_pointer, list.offset.current()};
+        list.thumb_drag = ThumbDrag{at.y, list.offset.current()};
+    } else {
+        return false;
     }
-    if (!drag) return false;
     if (thumb_drag && *thumb_drag != id) end_scrollbar_thumb_drag();
     thumb_drag = id;
     return true;

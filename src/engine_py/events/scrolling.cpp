@@ -1,3 +1,4 @@
+// `scroll` events and key scrolling, the binding side of scroll views.
 #include "engine_py/events/scrolling.h"
 
 #include <vector>

@@ -1,5 +1,7 @@
+// The layout step with the virtual-list row protocol: size_hint, release, materialize.
 #include "engine_py/node/callbacks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -61,7 +63,8 @@ std::optional<ListShape> shape_of(const core::Tree& tree, NodeId list) {
 // (reported) or the callback changed the list, which then keeps no offsets.
 bool measure_rows(const WindowShared& shared, NodeId list, const nb::object& size_hint, const ListShape& shape) {
     std::vector<double> offsets;
-    offsets.reserve(size_t(shape.item_count) + 1);
+    // Grown as the answers come: a count too large to measure must not fail to allocate first.
+    offsets.reserve(size_t(std::min<uint64_t>(shape.item_count, 1u << 20)) + 1);
     double sum = 0.0;
     for (uint64_t index = 0; index < shape.item_count; ++index) {
         nb::object result;
