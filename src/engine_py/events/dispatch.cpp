@@ -441,7 +441,12 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
         const std::optional<Point> at = input::pointer_position(event);
         const std::optional<NodeId> input_hit = at ? tree->hit_test_input(window.root, *at) : std::nullopt;
         target = target_before(*tree, window.root, event, input_hit);
+        const size_t dismissals = tree->pending_dismiss.size();
         outcome = tree->dispatch(window.root, event, input_hit);
+        // A press that dismissed layers ends there: it reaches nothing beneath them.
+        if (std::holds_alternative<input::PointerPressed>(event) && tree->pending_dismiss.size() > dismissals) {
+            target.reset();
+        }
     }
 
     bool deliver_raw = true;
@@ -455,7 +460,10 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
 
     std::vector<NodeId> dismissed;
     std::swap(dismissed, window.shared.tree.borrow_mut()->pending_dismiss);
-    for (const NodeId layer : dismissed) deliver(window.shared, EventType::dismiss, layer, std::nullopt);
+    for (const NodeId layer : dismissed) {
+        // A layer an earlier `dismiss` listener hid is no longer owed one.
+        if (window.shared.tree.borrow()->is_layer(layer)) deliver(window.shared, EventType::dismiss, layer, std::nullopt);
+    }
 
     run_dispatch_outcome(window, outcome, event);
     run_shortcuts(window, event);

@@ -11,6 +11,7 @@
 #include "engine_py/node/handles.h"
 #include "engine_py/props/node_props.h"
 #include "engine_py/events/headless.h"
+#include "engine_py/window/layers.h"
 #include "engine_py/window/snapshot.h"
 
 namespace nb = nanobind;
@@ -214,6 +215,7 @@ void bind_window(nb::module_& m) {
         .def("create", &create, nb::arg("kind"), nb::arg("props"));
     bind_window_input(window_class);
     bind_window_snapshot(window_class);
+    bind_window_layers(window_class);
     def_measure_text(window_class, [](nb::handle self) { nb::cast<PyWindow&>(self).state.check(); });
 }
 
