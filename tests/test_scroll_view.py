@@ -236,8 +236,13 @@ def test_a_press_away_from_the_thumb_grabs_nothing(scene):
 def test_removing_the_dragged_view_ends_the_drag(scene):
     scene.window.simulate("pointer_down", x=96, y=10)
     scene.view.destroy()
+    # A new view in the same place is not dragged by the pointer that held the old one.
+    view = scene.window.create("scroll_view", width=100, height=VIEW)
+    scene.window.root.add_child(view)
+    view.add_child(scene.window.create("box", width=100, height=CONTENT))
     scene.window.simulate("pointer_move", x=96, y=100)
     scene.window.simulate("pointer_up", x=96, y=100)
+    assert view.get("scroll_offset") == 0
 
 
 def test_scroll_events_go_to_the_view_alone_and_only_for_moves(scene):
