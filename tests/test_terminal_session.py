@@ -207,9 +207,9 @@ def test_wheel_over_a_terminal_in_a_scroll_view_moves_only_the_terminal(home):
     content.add_child(term.node)
     term.ready()
     term.run_and_wait("seq 1 20", "DONE")
+    # Beside the terminal the wheel scrolls the view.
     window.simulate("wheel", x=700, y=150, delta_y=60)
-    if view.get("scroll_offset") != 60.0:
-        pytest.skip("scroll views do not move by wheel in this build")
+    assert view.get("scroll_offset") == 60.0
     view.set(scroll_offset=0)
     wheels = []
     term.node.on("wheel", lambda e: wheels.append(e.delta_y))
