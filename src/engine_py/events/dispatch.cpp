@@ -11,6 +11,7 @@
 #include "engine_platform/clipboard.h"
 #include "engine_platform/desktop_settings.h"
 #include "engine_py/node/node.h"
+#include "engine_py/window/dock.h"
 #include "engine_py/window/window_control.h"
 
 namespace nb = nanobind;
@@ -436,6 +437,7 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
         if (window.shared.tree.borrow()->is_layer(layer)) deliver(window.shared, EventType::dismiss, layer, std::nullopt);
     }
 
+    dock_drag(window, event);
     run_dispatch_outcome(window, outcome, event);
     run_shortcuts(window, event);
     return outcome;
