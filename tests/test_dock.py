@@ -7,6 +7,7 @@ import weakref
 import pytest
 
 import zal
+from _threads import on_other_thread
 
 RED = (255, 0, 0, 255)
 SIDES = ("left", "right", "top", "bottom", "center")
@@ -140,6 +141,19 @@ def test_docking_from_elsewhere_clears_focus_inside_without_unfocus(dock):
     assert holder.children() == []
     assert not field.get("focused")
     assert events == []
+
+
+def test_docking_out_of_a_detached_subtree_frees_what_is_left_of_it(dock):
+    holder = dock.window.create("box")
+    holder_alive = marked(holder)
+    panel = dock.panel()
+    holder.add_child(panel)
+    del holder
+    gc.collect()
+    assert holder_alive() is not None  # the panel's handle keeps the whole subtree
+    dock.window.dock_panel("left", panel)
+    assert holder_alive() is None
+    assert dock.shown("left") == [panel]
 
 
 def test_hiding_a_panel_clears_focus_inside_it_silently(dock):
@@ -374,6 +388,18 @@ def test_arguments_of_the_wrong_type_fail_in_conversion(call):
     window = zal.Window(100, 100)
     with pytest.raises(TypeError):
         call(window, window.create("box"))
+
+
+@pytest.mark.parametrize("call", [
+    lambda w, n: w.add_dock_zone("left", n, 1.0), lambda w, n: w.dock_panel("left", n),
+    lambda w, n: w.set_active_panel("left", 0), lambda w, n: w.undock_panel(n), lambda w, n: w.start_panel_drag(n),
+])
+def test_docking_refuses_other_threads(call):
+    window = zal.Window(100, 100)
+    node = window.create("box")
+    outcome = on_other_thread(lambda: call(window, node))
+    assert isinstance(outcome.get("error"), zal.FatalError)
+    assert "engine_py::window::WindowState belongs to the thread that created it" in str(outcome["error"])
 
 
 # -- registering a side again ----------------------------------------------------------------

@@ -70,11 +70,15 @@ void dock_panel(PyWindow& self, const std::string& side_word, PyNode& panel) {
     const DockSide side = parse_side(side_word);
     const NodeId panel_id = live_node_of_window(window.shared, panel);
     std::optional<DockRefusal> refusal;
+    NodeId old_root;
     {
         auto tree = window.shared.tree.borrow_mut();
+        old_root = tree->root_of(panel_id);
         refusal = window.dock.dock_panel(*tree, side, panel_id);
     }
     if (refusal) raise_refusal(*refusal, side);
+    // Taken out of a detached subtree, the panel may have been all that kept the rest alive.
+    if (old_root != panel_id) node_handles::collect(window.shared, old_root);
 }
 
 void set_active_panel(PyWindow& self, const std::string& side_word, size_t index) {
