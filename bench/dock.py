@@ -3,7 +3,7 @@ the window out (advance(0)), against QTabWidget.setCurrentIndex() + processEvent
 500-widget pages in PySide6 (offscreen); and the cost of one pointer move of a panel drag over
 a 10,000-node window, in microseconds."""
 
-from _common import best_of, qt_application
+from _common import best_of, box_rows, qt_application
 
 import zal
 
@@ -17,14 +17,7 @@ MOVES = 5_000
 def zal_page(window, nodes=PAGE):
     """A panel of `nodes` nodes: rows of small boxes."""
     page = window.create("box", flex_direction="vertical", gap=1, flex_grow=1)
-    made = 1
-    while made < nodes:
-        row = window.create("box", gap=1)
-        page.add_child(row)
-        made += 1
-        for _ in range(min(ROW, nodes - made)):
-            row.add_child(window.create("box", width=8, height=8))
-            made += 1
+    box_rows(window, page, nodes - 1, ROW)
     return page
 
 

@@ -445,16 +445,6 @@ def test_a_replaced_zones_hidden_panel_with_a_handle_lives_while_named(dock):
     assert alive() is None
 
 
-def test_registering_the_dragged_panels_side_again_ends_the_drag(dock):
-    a, b = dock.docked("left", 2)
-    dock.drag(b, (50, 150))
-    dock.window.add_dock_zone("left", dock.containers["left"], 1.0)
-    dock.window.simulate("pointer_move", x=200, y=150)
-    dock.window.simulate("pointer_up", x=200, y=150)
-    assert dock.targets == ["left"]
-    assert dock.drops == []
-
-
 # -- drags -------------------------------------------------------------------------------------
 
 def test_a_drag_reports_each_zone_change_once(dock):
@@ -540,25 +530,26 @@ def test_zones_beneath_a_modal_layer_are_found(dock):
     assert dock.targets == ["left", None, "center"]
 
 
-@pytest.mark.parametrize("ending", ["pointer_move", "pointer_up"])
-def test_destroying_the_dragged_panel_ends_the_drag_silently(dock, ending):
-    (a,) = dock.docked("left", 1)
-    dock.drag(a, (50, 150))
-    a.destroy()
-    dock.window.simulate(ending, x=200, y=150)
+@pytest.mark.parametrize("leave, then", [
+    ("destroy", "pointer_move"),
+    ("destroy", "pointer_up"),
+    ("undock", "pointer_move"),
+    ("register the side again", "pointer_up"),
+])
+def test_a_drag_ends_without_an_event_when_its_panel_leaves_the_zones(dock, leave, then):
+    a, b = dock.docked("left", 2)
+    dock.drag(b, (50, 150))
+    if leave == "destroy":
+        b.destroy()
+    elif leave == "undock":
+        dock.window.undock_panel(b)
+    else:
+        dock.window.add_dock_zone("left", dock.containers["left"], 1.0)
+    dock.window.simulate(then, x=200, y=150)
     dock.window.simulate("pointer_move", x=350, y=150)
     dock.window.simulate("pointer_up", x=200, y=150)
     assert dock.targets == ["left"]
     assert dock.drops == []
-
-
-def test_undocking_the_dragged_panel_ends_the_drag(dock):
-    (a,) = dock.docked("left", 1)
-    dock.drag(a, (50, 150))
-    dock.window.undock_panel(a)
-    dock.window.simulate("pointer_move", x=200, y=150)
-    dock.window.simulate("pointer_up", x=200, y=150)
-    assert dock.targets == ["left"] and dock.drops == []
 
 
 def test_starting_a_drag_again_restarts_it_with_the_new_panel(dock):

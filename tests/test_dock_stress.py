@@ -9,6 +9,7 @@ import weakref
 import pytest
 
 import zal
+from _nodes import alive
 
 SIDES = ("left", "right", "top", "bottom", "center")
 STEPS = 300
@@ -43,13 +44,6 @@ class Run:
 
     # -- nodes -----------------------------------------------------------------------------------
 
-    def alive(self, node):
-        try:
-            node.get("kind")
-            return True
-        except ValueError:
-            return False
-
     def new_panel(self):
         r = self.random
         panel = self.window.create("box", width=20 + r.randrange(80), height=20 + r.randrange(80))
@@ -79,7 +73,7 @@ class Run:
 
     def contains(self, ancestor, node):
         """Whether `ancestor` is `node` or one of its ancestors."""
-        while node is not None and self.alive(node):
+        while node is not None and alive(node):
             if node == ancestor:
                 return True
             node = node.parent()
@@ -108,9 +102,9 @@ class Run:
 
     def forget_freed(self):
         for side, zone in list(self.zones.items()):
-            for panel in [p for p in zone.panels if not self.alive(p)]:
+            for panel in [p for p in zone.panels if not alive(p)]:
                 self.take_out(panel, side)
-        if self.drag and not self.alive(self.drag[0]):
+        if self.drag and not alive(self.drag[0]):
             self.drag = None
 
     # -- operations ------------------------------------------------------------------------------
@@ -119,7 +113,7 @@ class Run:
         old = self.zones.get(side)
         if old is not None:
             for panel in old.panels:
-                if not self.alive(panel):
+                if not alive(panel):
                     continue
                 if self.drag and self.drag[0] == panel:
                     self.drag = None
@@ -232,16 +226,16 @@ class Run:
     # -- the run ---------------------------------------------------------------------------------
 
     def pick_panel(self, fresh=0.2):
-        alive = [panel for panel in self.panels if self.alive(panel)]
-        if not alive or self.random.random() < fresh:
+        living = [panel for panel in self.panels if alive(panel)]
+        if not living or self.random.random() < fresh:
             return self.new_panel()
-        return self.random.choice(alive)
+        return self.random.choice(living)
 
     def point(self):
         """A window point, often inside a container on the root (where zones are found)."""
         r = self.random
         on_root = [z.container for z in self.zones.values()
-                   if self.alive(z.container) and z.container.parent() == self.window.root]
+                   if alive(z.container) and z.container.parent() == self.window.root]
         if on_root and r.random() < 0.6:
             box = r.choice(on_root)
             return (box.get("x") + r.randrange(int(box.get("width"))),
@@ -256,7 +250,7 @@ class Run:
         r = self.random
         action = r.choices(list(self.WEIGHTS), weights=list(self.WEIGHTS.values()))[0]
         if action == "register" or not self.zones:
-            container = r.choice([z.container for z in self.zones.values() if self.alive(z.container)] or [None])
+            container = r.choice([z.container for z in self.zones.values() if alive(z.container)] or [None])
             if container is None or r.random() < 0.7:
                 container = self.new_container()
             self.register(r.choice(SIDES), container)
@@ -264,7 +258,7 @@ class Run:
             self.dock(r.choice(list(self.zones) + ["top"]), self.pick_panel(fresh=0.5))
         elif action == "dock_container":
             # Containers and the root as panels: refused when they hold the zone's container.
-            candidates = [z.container for z in self.zones.values() if self.alive(z.container)]
+            candidates = [z.container for z in self.zones.values() if alive(z.container)]
             self.dock(r.choice(SIDES), r.choice(candidates + [self.window.root]))
         elif action == "activate":
             self.activate(r.choice(SIDES), r.randrange(5))
@@ -273,7 +267,7 @@ class Run:
         elif action == "destroy":
             self.pick_panel().destroy()
         elif action == "destroy_container":
-            live = [z.container for z in self.zones.values() if self.alive(z.container)]
+            live = [z.container for z in self.zones.values() if alive(z.container)]
             if live and r.random() < 0.3:
                 r.choice(live).destroy()
         elif action == "drag":
@@ -306,20 +300,20 @@ class Run:
             if zone.panels:
                 self.window.set_active_panel(side, zone.active)
         for panel in self.undocked:
-            if self.alive(panel):
+            if alive(panel):
                 assert panel.parent() is None
         # Freed by reference counting alone, as the last handle went.
         assert all(marker() is None for marker in self.freed_markers), "an undocked panel outlived its handles"
 
     def expect_shown(self, zone, panel):
         """The zone's container shows `panel` (unless it holds the container) and no other panel of the zone."""
-        if not self.alive(zone.container):
+        if not alive(zone.container):
             return
         shown = [child for child in zone.container.children() if child in zone.panels]
-        visible = self.alive(panel) and not self.contains(panel, zone.container)
+        visible = alive(panel) and not self.contains(panel, zone.container)
         assert shown == ([panel] if visible else [])
         for other in zone.panels:
-            if other != panel and self.alive(other):
+            if other != panel and alive(other):
                 assert other.parent() is None
 
 
