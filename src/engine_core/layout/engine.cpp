@@ -50,7 +50,7 @@ ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyl
         float w;
         switch (in.available.width.kind) {
             case AvailableSpace::Kind::definite:
-                w = std::min(iw.max, std::max(iw.min, in.available.width.value));
+                w = fit_content_width(iw, in.available.width.value);
                 break;
             case AvailableSpace::Kind::min_content: w = iw.min; break;
             default: w = iw.max; break;
