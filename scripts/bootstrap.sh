@@ -11,7 +11,7 @@ APT_PACKAGES=(
   xvfb xdotool x11-apps imagemagick
   # what the benchmarks' Qt reference needs to open windows under Xvfb
   libxcb-icccm4 libxcb-keysyms1 libxcb-image0 libxcb-render-util0 libxkbcommon-x11-0 libxcb-cursor0
-  fonts-roboto-unhinted fonts-noto-core fonts-hack-ttf
+  fonts-roboto-unhinted fonts-noto-core fonts-hack-ttf fonts-noto-color-emoji
 )
 PIP_PACKAGES=(
   "nanobind>=2.4" "scikit-build-core>=0.10" "cmake>=3.26" ninja

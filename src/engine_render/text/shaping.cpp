@@ -170,7 +170,7 @@ private:
         }
 
         const auto run_index = static_cast<std::uint32_t>(out_.runs.size());
-        ShapedRun run{face_index, static_cast<std::uint8_t>(ctx_.levels[first]),
+        ShapedRun run{face_index, static_cast<std::uint8_t>(ctx_.levels[first]), ctx_.scripts[first],
                       static_cast<std::uint32_t>(out_.clusters.size()), 0};
         if (glyph_count == 0) {
             add_cluster(byte_start, byte_end, glyph_base, 0, run_index);
