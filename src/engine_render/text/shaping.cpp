@@ -271,6 +271,10 @@ ShapedText shape_text(ShapingContext& context, const FontCollection& fonts, std:
     out.size = style.size;
     out.italic = style.italic;
     out.primary = fonts.match(style.family, style.weight, style.italic).face;
+    // A byte yields at most one cluster and, but for rare decompositions, one glyph: reserving
+    // that spares growing the vectors glyph by glyph.
+    out.glyphs.reserve(text.size());
+    out.clusters.reserve(text.size());
 
     find_break_opportunities(text, context.breaks, context.break_scratch);
     ParagraphShaper shaper(context, fonts, text, style, out);
