@@ -17,6 +17,18 @@ def best_of(runs, work):
     return best
 
 
+def best_of_each(runs, works):
+    """The fastest of `runs` timings of each of `works`, taking turns so that a change in the
+    machine's load reaches all of them alike."""
+    best = [float("inf")] * len(works)
+    for _ in range(runs):
+        for k, work in enumerate(works):
+            start = time.perf_counter()
+            work()
+            best[k] = min(best[k], time.perf_counter() - start)
+    return best
+
+
 def median_of(runs, work):
     """The median of `runs` timings of `work()`, in seconds, for work that changes state."""
     times = []

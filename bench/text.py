@@ -13,7 +13,7 @@ thread's word cache holds afterwards."""
 import pathlib
 import random
 
-from _common import best_of, qt_application
+from _common import best_of, best_of_each, qt_application
 
 import zal
 from zal import _core
@@ -62,30 +62,15 @@ def rate(seconds):
     return PARAGRAPHS / seconds
 
 
-def measure_each_set_once(measure, sets):
+def each_set_once(measure, sets):
+    """Work measuring the next unused set of paragraphs each time it runs."""
     fresh = iter(sets)
 
     def run():
         for text in next(fresh):
             measure(text, max_width=WIDTH)
 
-    return best_of(len(sets), run)
-
-
-def zal_rates(sets, cold_sets):
-    window = zal.Window()
-    measure = window.measure_text
-    cold_s = measure_each_set_once(measure, cold_sets)
-    uncached_s = measure_each_set_once(measure, sets[:-1])
-    warm = sets[-1]
-    for text in warm:
-        measure(text, max_width=WIDTH)
-
-    def cached():
-        for text in warm:
-            measure(text, max_width=WIDTH)
-
-    return rate(cold_s), rate(uncached_s), rate(best_of(20, cached))
+    return run
 
 
 def qt_roboto():
@@ -100,20 +85,38 @@ def qt_roboto():
     return font
 
 
-def qt_rate(sets, font):
+def qt_measure(font):
     from PySide6.QtCore import QRectF, Qt
     from PySide6.QtGui import QFontMetricsF
 
     metrics = QFontMetricsF(font)
     box = QRectF(0, 0, WIDTH, 1e6)
     flags = int(Qt.TextFlag.TextWordWrap)
-    fresh = iter(sets)
+    return lambda text, max_width: metrics.boundingRect(box, flags, text)
 
-    def measure():
-        for text in next(fresh):
-            metrics.boundingRect(box, flags, text)
 
-    return rate(best_of(len(sets), measure))
+def paragraph_rates(font):
+    """Rates of zal (cold, uncached, cached) and, with a font, Qt (known words, new words);
+    zal and Qt take turns so that both see the same load on the machine."""
+    window = zal.Window()
+    measure = window.measure_text
+    zal_cold = each_set_once(measure, paragraph_sets(ROUNDS, seed=7, fresh_words=True))
+    zal_sets = paragraph_sets(ROUNDS + 1)
+    zal_uncached = each_set_once(measure, zal_sets[:-1])
+    warm = zal_sets[-1]
+    for text in warm:
+        measure(text, max_width=WIDTH)
+
+    def zal_cached():
+        for text in warm:
+            measure(text, max_width=WIDTH)
+
+    works = [zal_cold, zal_uncached]
+    if font is not None:
+        works += [each_set_once(qt_measure(font), paragraph_sets(ROUNDS, seed=11, fresh_words=True)),
+                  each_set_once(qt_measure(font), paragraph_sets(ROUNDS))]
+    seconds = best_of_each(ROUNDS, works)
+    return [rate(s) for s in seconds[:2]] + [rate(best_of(20, zal_cached))] + [rate(s) for s in seconds[2:]]
 
 
 def document(seed):
@@ -136,13 +139,13 @@ def document(seed):
         size += 1 + len(word)
 
 
-def zal_document_seconds(texts):
+def zal_document(texts):
     window = zal.Window()
     fresh = iter(texts)
-    return best_of(len(texts), lambda: window.measure_text(next(fresh), max_width=DOCUMENT_WIDTH))
+    return lambda: window.measure_text(next(fresh), max_width=DOCUMENT_WIDTH)
 
 
-def qt_document_seconds(texts, font):
+def qt_document(texts, font):
     from PySide6.QtCore import QPointF
     from PySide6.QtGui import QTextLayout
 
@@ -161,32 +164,31 @@ def qt_document_seconds(texts, font):
             height += line.height()
         layout.endLayout()
 
-    return best_of(len(texts), lay_out)
+    return lay_out
 
 
 def main():
-    zal_sets = paragraph_sets(ROUNDS + 1)
-    cold, uncached, cached = zal_rates(zal_sets, paragraph_sets(ROUNDS, seed=7, fresh_words=True))
+    font = qt_roboto()
+    cold, uncached, cached, *qt = paragraph_rates(font)
     print(f"zal measure_text, cold (new words): {cold:,.0f} calls/s")
     print(f"zal measure_text, uncached: {uncached:,.0f} calls/s")
     print(f"zal measure_text, cached:   {cached:,.0f} calls/s ({cached / uncached:.1f}x uncached)")
-    font = qt_roboto()
-    if font is not None:
-        qt = qt_rate(paragraph_sets(ROUNDS), font)
-        qt_cold = qt_rate(paragraph_sets(ROUNDS, seed=11, fresh_words=True), font)
-        print(f"Qt boundingRect (word wrap): {qt:,.0f} calls/s, with new words: {qt_cold:,.0f} calls/s")
-        print(f"ratio zal/Qt cold: {cold / qt_cold:.2f}x, uncached: {uncached / qt:.2f}x, cached: {cached / qt:.1f}x")
+    if qt:
+        qt_cold, qt_known = qt
+        print(f"Qt boundingRect (word wrap): {qt_known:,.0f} calls/s, with new words: {qt_cold:,.0f} calls/s")
+        print(f"ratio zal/Qt cold: {cold / qt_cold:.2f}x, uncached: {uncached / qt_known:.2f}x, "
+              f"cached: {cached / qt_known:.1f}x")
 
     texts = [document(seed) for seed in range(DOCUMENT_RUNS)]
-    label = f"{len(texts[0]) / 1e6:.2f} MB, {DOCUMENT_WORDS:,} distinct words, wrapped at {DOCUMENT_WIDTH:.0f} px"
-    zal_s = zal_document_seconds(texts)
-    print(f"zal measure_text, {label}: {zal_s * 1e3:,.0f} ms")
+    works = [zal_document(texts)] + ([qt_document(texts, font)] if font is not None else [])
+    zal_s, *qt_s = best_of_each(DOCUMENT_RUNS, works)
+    size = f"{len(texts[0]) / 1e6:.2f} MB of {DOCUMENT_WORDS:,} distinct words wrapped at {DOCUMENT_WIDTH:.0f} px"
+    print(f"zal measure_text, {size}: {zal_s * 1e3:,.0f} ms")
     stats = _core._shaper_stats()
     print(f"zal word cache after it: {stats['words']:,} words in {stats['word_cache_bytes'] / 2**20:.1f} MiB (fixed)")
-    if font is not None:
-        qt_s = qt_document_seconds(texts, font)
-        print(f"Qt QTextLayout, same texts: {qt_s * 1e3:,.0f} ms")
-        print(f"ratio zal/Qt large text: {qt_s / zal_s:.2f}x")
+    if qt_s:
+        print(f"Qt QTextLayout, same texts: {qt_s[0] * 1e3:,.0f} ms")
+        print(f"ratio zal/Qt large text: {qt_s[0] / zal_s:.2f}x")
 
 
 if __name__ == "__main__":
