@@ -140,8 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusText{"latin_spaces", "Roboto", "  two  spaces   three T  T a\u00A0b end  "},
         CorpusText{"repeated_words", "Roboto", "the cat the dog the the cat"},
         CorpusText{"monospace", "Hack", "int main() { return 0; } // fi fl -> => != ==="},
+        CorpusText{"marks_after_spaces", "Hack", "x \u0301y \u200Dz  \u0301\u0302 e\u0301 ok \uFE0F"},
         CorpusText{"arabic", "Roboto", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "
                                        "\u0643\u064A\u0641 \u062D\u0627\u0644\u0643 \u0644\u0627 \u0627\u0644\u0644\u0647"},
+        CorpusText{"arabic_with_numbers", "Roboto",
+                   "\u0639\u0627\u0645 2024 \u0648 123.45 \u0641\u064A (\u0642\u0648\u0633) ok \u0646\u0635"},
         CorpusText{"devanagari", "Roboto", "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E "
                                            "\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F \u0939\u093F\u0928\u094D\u0926\u0940",
                    false},

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine_core/support/utf8.h"
+#include "engine_render/text/attachment.h"
 
 namespace zal::render::text {
 
@@ -25,13 +26,14 @@ enum PieceStart : std::uint8_t {
 
 }  // namespace
 
-WordShaper::WordShaper() : buffer_(hb_buffer_create()) {}
+WordShaper::WordShaper() : buffer_(hb_buffer_create()), unicode_(hb_unicode_funcs_get_default()) {}
 
 WordShaper::~WordShaper() { hb_buffer_destroy(buffer_); }
 
 void WordShaper::split(const FontFace& face, std::string_view text, std::uint32_t start, std::uint32_t end) {
     // Cut between a space and a non-space character wherever the face shapes the two
-    // sides the same apart as together.
+    // sides the same apart as together, and the character does not join the space's
+    // cluster (a mark or joiner after a space does).
     const SpaceContext& spaces = face.space_context();
     pieces_.clear();
     std::uint32_t cut = start;
@@ -40,8 +42,8 @@ void WordShaper::split(const FontFace& face, std::string_view text, std::uint32_
         if (left_space == (text[at] == ' ')) {
             continue;
         }
-        const std::size_t other = left_space ? at : core::utf8::floor_boundary(text, at - 1);
-        if (spaces.separable(core::utf8::decode(text, other))) {
+        const char32_t other = core::utf8::decode(text, left_space ? at : core::utf8::floor_boundary(text, at - 1));
+        if (spaces.separable(other) && !(left_space && attaches_to_previous(unicode_, other))) {
             pieces_.push_back({cut, at});
             cut = at;
         }

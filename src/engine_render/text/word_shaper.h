@@ -47,6 +47,7 @@ private:
                        hb_script_t script, std::vector<UnitGlyph>& out);
 
     hb_buffer_t* buffer_;
+    hb_unicode_funcs_t* unicode_;
     WordCache cache_;
     std::vector<Piece> pieces_;
     std::vector<std::uint32_t> blocks_;  // output offsets where each cached word or stretch starts
