@@ -1,10 +1,13 @@
 """Shared helpers for the benchmarks: timing and the optional PySide6 reference."""
 
 import os
+import subprocess
 import sys
+import textwrap
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "python"))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "python"))
 
 
 def best_of(runs, work):
@@ -40,12 +43,44 @@ def median_of(runs, work):
     return times[len(times) // 2]
 
 
+def pyside_available():
+    """Whether PySide6 can be imported; says so when it cannot."""
+    try:
+        import PySide6  # noqa: F401
+    except ImportError:
+        print("PySide6 is not installed (pip install PySide6-Essentials): reference skipped")
+        return False
+    return True
+
+
 def qt_application():
     """A QApplication on the offscreen platform, or None when PySide6 is not installed."""
     os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
-    try:
-        from PySide6.QtWidgets import QApplication
-    except ImportError:
-        print("PySide6 is not installed (pip install PySide6-Essentials): reference skipped")
+    if not pyside_available():
         return None
+    from PySide6.QtWidgets import QApplication
     return QApplication.instance() or QApplication([])
+
+
+def on_private_xvfb(body):
+    """body(xserver) with a private Xvfb server running, or why there can be none."""
+    sys.path.insert(0, os.path.join(ROOT, "tests"))
+    from _xsession import XSession, xvfb_missing_reason
+    missing = xvfb_missing_reason()
+    if missing:
+        print(missing)
+        return
+    xserver = XSession().start()
+    try:
+        body(xserver)
+    finally:
+        xserver.stop()
+
+
+def start_on_display(xserver, program, env):
+    """A Python program (indented source) on the X server, talking through stdin and stdout,
+    with the in-tree package importable."""
+    return subprocess.Popen([sys.executable, "-u", "-c", textwrap.dedent(program)],
+                            env={**os.environ, **env, "DISPLAY": xserver.display,
+                                 "PYTHONPATH": os.path.join(ROOT, "python")},
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)

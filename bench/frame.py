@@ -10,16 +10,9 @@ until the frame after the one that drew the change begins (so the change was pre
 import ctypes
 import ctypes.util
 import json
-import os
-import subprocess
-import sys
-import textwrap
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
-import _common  # noqa: E402,F401  (puts the in-tree package first on sys.path)
-from _xsession import XSession, xvfb_missing_reason  # noqa: E402
+import _common
 
 BOXES = 2000
 SECONDS = 3.0
@@ -190,9 +183,7 @@ class XTest:
 
 def measure(xserver, program, env):
     """(frames per second, median click-to-presented latency in ms) of one program."""
-    process = subprocess.Popen([sys.executable, "-u", "-c", textwrap.dedent(program)],
-                               env={**os.environ, **env, "DISPLAY": xserver.display, "PYTHONPATH": os.path.join(os.path.dirname(HERE), "python")},
-                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    process = _common.start_on_display(xserver, program, env)
     xtest = XTest(xserver.display)
     try:
         fps = json.loads(process.stdout.readline())["fps"]
@@ -215,27 +206,16 @@ def measure(xserver, program, env):
         process.wait(10)
 
 
-def main():
-    missing = xvfb_missing_reason()
-    if missing:
-        print(missing)
+def compare(xserver):
+    zal_fps, zal_latency = measure(xserver, ZAL_PROGRAM, {})
+    print(f"zal: {zal_fps:.1f} frames/s animating 1 of {BOXES} boxes in 1280x800; "
+          f"click to presented frame {zal_latency:.2f} ms (median of {CLICKS})")
+    if not _common.pyside_available():
         return
-    xserver = XSession().start()
-    try:
-        zal_fps, zal_latency = measure(xserver, ZAL_PROGRAM, {})
-        print(f"zal: {zal_fps:.1f} frames/s animating 1 of {BOXES} boxes in 1280x800; "
-              f"click to presented frame {zal_latency:.2f} ms (median of {CLICKS})")
-        try:
-            import PySide6  # noqa: F401
-        except ImportError:
-            print("PySide6 is not installed (pip install PySide6-Essentials): reference skipped")
-            return
-        qt_fps, qt_latency = measure(xserver, QT_PROGRAM, {"QT_QPA_PLATFORM": "xcb"})
-        print(f"PySide6: {qt_fps:.1f} frames/s; click to presented frame {qt_latency:.2f} ms")
-        print(f"ratios zal/PySide6: frame rate {zal_fps / qt_fps:.2f}x, latency {zal_latency / qt_latency:.2f}x")
-    finally:
-        xserver.stop()
+    qt_fps, qt_latency = measure(xserver, QT_PROGRAM, {"QT_QPA_PLATFORM": "xcb"})
+    print(f"PySide6: {qt_fps:.1f} frames/s; click to presented frame {qt_latency:.2f} ms")
+    print(f"ratios zal/PySide6: frame rate {zal_fps / qt_fps:.2f}x, latency {zal_latency / qt_latency:.2f}x")
 
 
 if __name__ == "__main__":
-    main()
+    _common.on_private_xvfb(compare)

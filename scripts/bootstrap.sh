@@ -9,6 +9,8 @@ APT_PACKAGES=(
   libsdl2-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libunibreak-dev libfribidi-dev
   libvterm-dev libspdlog-dev libfmt-dev libgtest-dev nlohmann-json3-dev
   xvfb xdotool x11-apps imagemagick
+  # the window manager and X tools the window-control tests check from outside
+  openbox wmctrl xclip xsel x11-utils
   # what the benchmarks' Qt reference needs to open windows under Xvfb
   libxcb-icccm4 libxcb-keysyms1 libxcb-image0 libxcb-render-util0 libxkbcommon-x11-0 libxcb-cursor0
   fonts-roboto-unhinted fonts-noto-core fonts-hack-ttf fonts-noto-color-emoji

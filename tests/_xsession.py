@@ -1,5 +1,6 @@
-"""A private X server (Xvfb) for windowed tests, and the few X requests they send: real input
-through xdotool, the window manager's close request, screen pixels through ImageMagick."""
+"""A private X server (Xvfb) for windowed tests, optionally with a window manager (openbox),
+and the few X requests they send: real input through xdotool, the window manager's close
+request, window properties through xprop, screen pixels through ImageMagick."""
 
 import ctypes
 import ctypes.util
@@ -17,15 +18,20 @@ def tool_environment(display):
 
 
 class XSession:
-    def __init__(self):
+    def __init__(self, window_manager=False):
         self.display = None
         self._server = None
+        self._wants_manager = window_manager
+        self._manager = None
 
     def start(self):
         number = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
                       and not os.path.exists(f"/tmp/.X{n}-lock"))
         self.display = f":{number}"
-        self._server = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        # -noreset: the server would otherwise reset whenever its last client leaves, refusing
+        # connections meanwhile.
+        self._server = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                         "-noreset"],
                                         env=tool_environment(self.display), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
@@ -33,16 +39,40 @@ class XSession:
             if self._server.poll() is not None or time.monotonic() > deadline:
                 raise RuntimeError("Xvfb did not start")
             time.sleep(0.05)
+        if self._wants_manager:
+            try:
+                self._start_manager()
+            except Exception:
+                self.stop()
+                raise
         return self
 
+    def _start_manager(self):
+        deadline = time.monotonic() + 30
+        # The socket appears before the server answers; a manager started too early gives up.
+        while subprocess.run(["xprop", "-root", "-len", "0", "_NET_SUPPORTED"], env=tool_environment(self.display),
+                             capture_output=True).returncode != 0:
+            if time.monotonic() > deadline:
+                raise RuntimeError("Xvfb does not answer")
+            time.sleep(0.05)
+        self._manager = subprocess.Popen(["openbox", "--sm-disable"], env=tool_environment(self.display),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        # The manager is ready once it announces itself on the root window.
+        while "window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+            if self._manager.poll() is not None or time.monotonic() > deadline:
+                self._manager.kill()
+                raise RuntimeError(f"the window manager did not start: {self._manager.communicate()[1]}")
+            time.sleep(0.05)
+
     def stop(self):
-        if self._server:
-            self._server.terminate()
-            try:
-                self._server.wait(5)
-            except subprocess.TimeoutExpired:
-                self._server.kill()
-                self._server.wait()
+        for process in (self._manager, self._server):
+            if process:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
 
     def run(self, *args, timeout=10):
         return subprocess.run(args, env=tool_environment(self.display), capture_output=True, text=True,
@@ -50,6 +80,10 @@ class XSession:
 
     def xdotool(self, *args):
         return self.run("xdotool", *map(str, args))
+
+    def xprop(self, window, *names):
+        """The named properties of a window as xprop prints them."""
+        return self.run("xprop", "-id", str(window), *names)
 
     def find_window(self, pid):
         """The window of process `pid` (window names are UTF-8 properties xdotool may not read)."""
@@ -107,3 +141,11 @@ class XSession:
 def xvfb_missing_reason():
     missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
     return f"windowed tests need {', '.join(missing)} (xvfb, xdotool, imagemagick)" if missing else None
+
+
+def window_manager_missing_reason():
+    missing = [tool for tool in ("Xvfb", "openbox", "xprop", "xdotool", "wmctrl", "xclip", "xsel")
+               if shutil.which(tool) is None]
+    if not missing:
+        return None
+    return f"window-control tests need {', '.join(missing)} (openbox, x11-utils, wmctrl, xclip, xsel)"

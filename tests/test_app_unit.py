@@ -1,12 +1,11 @@
 """App and LoopHandle without a window system: argument checks, thread binding, the call
 queue, and runs under SDL's dummy video driver in child processes."""
 
-import threading
-
 import pytest
 
 import zal
 from _app_process import run_program
+from _threads import on_other_thread
 
 NO_WINDOWS = "App.run() called with no windows -- call add_window() at least once first"
 
@@ -44,26 +43,11 @@ def test_call_soon_needs_a_callable(value, type_name):
     assert str(raised.value) == f"call_soon() needs a callable, got {type_name}"
 
 
-def _on_other_thread(work):
-    outcome = {}
-
-    def body():
-        try:
-            outcome["value"] = work()
-        except BaseException as error:  # the thread-binding error is no Exception
-            outcome["error"] = error
-
-    thread = threading.Thread(target=body)
-    thread.start()
-    thread.join(10)
-    return outcome
-
-
 @pytest.mark.parametrize("method", ["thread_handle", "run", "add_window"])
 def test_app_methods_refuse_other_threads(method):
     app = zal.App()
     args = {"add_window": (zal.Window(),)}.get(method, ())
-    outcome = _on_other_thread(lambda: getattr(app, method)(*args))
+    outcome = on_other_thread(lambda: getattr(app, method)(*args))
     assert isinstance(outcome.get("error"), zal.FatalError)
     assert "engine_py::app::AppState belongs to the thread that created it" in str(outcome["error"])
 
@@ -72,9 +56,9 @@ def test_loop_handle_works_on_any_thread():
     app = zal.App()
     handle = app.thread_handle()
     assert isinstance(handle, zal.LoopHandle)
-    outcome = _on_other_thread(lambda: handle.call_soon(print))
+    outcome = on_other_thread(lambda: handle.call_soon(print))
     assert outcome == {"value": None}
-    other = _on_other_thread(lambda: handle.call_soon(3))
+    other = on_other_thread(lambda: handle.call_soon(3))
     assert isinstance(other["error"], TypeError)
 
 

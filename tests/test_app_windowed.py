@@ -2,15 +2,12 @@
 call_soon waking an idle loop, pixels on the screen, cancellable close, idle CPU use. The
 program runs in a child process so that a hang cannot stall the suite."""
 
-import json
 import os
-import queue
-import threading
 import time
 
 import pytest
 
-from _app_process import start_program
+from _app_process import Program
 from _xsession import XSession, xvfb_missing_reason
 
 pytestmark = pytest.mark.skipif(xvfb_missing_reason() is not None, reason=xvfb_missing_reason() or "")
@@ -84,42 +81,9 @@ def xserver():
     session.stop()
 
 
-class Program:
-    """The app's child process and its stream of (event, ...) lines."""
-
-    def __init__(self, xserver, source=PROGRAM):
-        self.process = start_program(source, DISPLAY=xserver.display)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            self.lines.put(tuple(json.loads(line)))
-
-    def next(self, timeout=10):
-        try:
-            return self.lines.get(timeout=timeout)
-        except queue.Empty:
-            raise AssertionError("the program said nothing more") from None
-
-    def expect(self, *names, timeout=10):
-        got = [self.next(timeout) for _ in names]
-        assert [line[0] for line in got] == list(names), got
-        return got
-
-    def send(self, command):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(5)
-
-
 @pytest.fixture
 def program(xserver):
-    running = Program(xserver)
+    running = Program(xserver, PROGRAM)
     running.expect("ready")
     yield running
     running.stop()

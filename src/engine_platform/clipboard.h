@@ -1,6 +1,7 @@
-// The plain-text clipboard. While the event loop runs, the system clipboard of its display
-// serves the loop's thread; otherwise (headless, other threads) a process-local one stands
-// in, so copy and paste work headless too.
+// The plain-text clipboard, reached through a per-thread handle. While the event loop runs,
+// the OS clipboard of its display serves the loop's thread, and other threads get no handle;
+// while no loop holds a display, a process-local clipboard shared by every thread stands in,
+// so copy and paste work headless too. Failures are logged as warnings, never raised.
 #pragma once
 
 #include <optional>
@@ -8,12 +9,12 @@
 
 namespace zal::platform::clipboard {
 
-// The clipboard's text, or nothing when it holds no text.
+// The clipboard's text; nothing when it holds none or cannot be reached.
 std::optional<std::string> read();
-// Whether the text was stored.
+// Whether the text was put on the clipboard.
 bool write(const std::string& text);
 
-// The event loop hands the system clipboard to its own thread while it runs.
+// The event loop hands the OS clipboard to its own thread while it runs.
 void use_system_clipboard_on_this_thread(bool on);
 
 }  // namespace zal::platform::clipboard

@@ -38,6 +38,8 @@ struct PerWindow {
     bool text_field_focused = false;
     std::uint32_t frames = 0;
     double scale_factor = 1.0;
+    // The size last reported as a resize: repeated reports of one size are not resizes.
+    std::pair<int, int> reported_size;
 };
 
 // SDL's video subsystem for the duration of one run; the wakers go silent before it ends.
@@ -79,6 +81,7 @@ public:
         PerWindow& per = windows_[key];
         per.window = std::move(window);
         per.scale_factor = opened.scale_factor();
+        per.reported_size = {int(request.width), int(request.height)};
         opened.set_drag_regions([this, key](core::geometry::Point at) { return handler_.in_drag_region(key, at); });
         if (!handler_.window_opened(request, opened)) {
             stopped_ = true;
@@ -159,9 +162,12 @@ private:
     void report_size(WindowKey key) {
         PerWindow* per = find(key);
         if (!per) return;
-        const auto [width, height] = per->window->pixel_size();
-        deliver(key, core::input::Resized{float(width), float(height)});
-        if (!(per = find(key))) return;
+        const auto size = per->window->pixel_size();
+        if (size != per->reported_size) {
+            per->reported_size = size;
+            deliver(key, core::input::Resized{float(size.first), float(size.second)});
+            if (!(per = find(key))) return;
+        }
         const double factor = per->window->scale_factor();
         if (factor != per->scale_factor) {
             per->scale_factor = factor;
@@ -177,7 +183,12 @@ private:
             case SDL_WINDOWEVENT_DISPLAY_CHANGED: report_size(event.windowID); return;
             case SDL_WINDOWEVENT_EXPOSED: request_redraw(*per, true); return;
             case SDL_WINDOWEVENT_CLOSE: close(event.windowID, true); return;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_RESTORED: handler_.window_state_changed(event.windowID); return;
             case SDL_WINDOWEVENT_HIT_TEST:
+                // An edge press belongs to the OS resize it started.
+                if (per->window->last_press_resized()) return;
                 // The library took a press in a drag region for a window move; the press still
                 // reaches the tree so drag regions behave as under headless driving.
                 deliver(event.windowID, core::input::PointerPressed{per->translation.pointer_x,

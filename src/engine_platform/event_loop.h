@@ -39,6 +39,8 @@ public:
     virtual InputResult input(WindowKey window, const core::input::InputEvent& event) = 0;
     // `os_requested`: the system, not the loop, asked for this frame.
     virtual FrameResult frame(WindowKey window, bool os_requested) = 0;
+    // The OS maximised, minimised or restored the window.
+    virtual void window_state_changed(WindowKey window) = 0;
     // Whether a close request goes ahead (no listener cancelled it).
     virtual bool close_requested(WindowKey window) = 0;
     // The window is closing; its OsWindow is released right after.

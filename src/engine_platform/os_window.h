@@ -44,17 +44,44 @@ public:
 
     // Presses over a drag region start an OS window move; unsupported drivers skip it.
     void set_drag_regions(DragRegionTest test);
+    // Without decorations, presses within this many pixels of an edge resize the window.
+    void set_resize_border(double pixels);
+    // Whether the last press the hit test saw started an OS resize (the press is the OS's).
+    bool last_press_resized() const { return last_press_resized_; }
+
+    enum class HitArea { normal, drag, top_left, top, top_right, right, bottom_right, bottom, bottom_left, left };
+    // What a press at `at` does; asked by the windowing library on every press.
+    HitArea hit_area(core::geometry::Point at);
 
     void set_title(const std::string& title);
+    void set_decorations(bool on);
+    void set_fullscreen(bool on);
+    // Both sides 0: no minimum.
+    void set_minimum_size(const MinimumSize& size);
+    // Nothing removes the icon.
+    void set_icon(const WindowIcon* icon);
+
     bool is_maximized() const;
     bool is_minimized() const;
-    void toggle_maximize();
+    bool is_fullscreen() const;
+    bool has_focus() const;
+
+    void maximize();
     void minimize();
+    // Un-minimises, then un-maximises.
+    void restore();
+    void toggle_maximize();
+    void show_system_menu(core::geometry::Point at);
+
+    // Asks for an inner size in logical units; whether the window has it on return.
+    bool request_size(double width, double height);
 
 private:
     explicit OsWindow(SDL_Window* window) : window_(window) {}
     SDL_Window* window_;
     std::unique_ptr<DragRegionTest> drag_regions_;
+    double resize_border_ = 0.0;
+    bool last_press_resized_ = false;
 };
 
 }  // namespace zal::platform

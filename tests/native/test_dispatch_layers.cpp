@@ -32,8 +32,8 @@ struct LayerFixture : ::testing::Test {
     }
     // Shown layers are the root's last children, with their metadata in `layers`.
     NodeId show(layout::LayoutStyle style, OverlayMeta meta) {
-        const NodeId layer = child(root, std::move(style));
-        tree.layers.emplace_back(layer, meta);
+        const NodeId layer = tree.insert(BoxKind{}, std::move(style), {});
+        EXPECT_TRUE(tree.show_layer(root, layer, meta));
         return layer;
     }
     void lay_out() {

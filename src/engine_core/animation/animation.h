@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,20 @@ struct TickOutcome {
     }
 };
 
+// Counts the running animations of the process (one per live motion), so that ticking a
+// tree in a process where nothing animates costs nothing instead of a walk over every node.
+class MotionCount {
+public:
+    MotionCount() noexcept { live_.fetch_add(1, std::memory_order_relaxed); }
+    MotionCount(const MotionCount&) noexcept : MotionCount() {}
+    MotionCount& operator=(const MotionCount&) noexcept { return *this; }
+    ~MotionCount() { live_.fetch_sub(1, std::memory_order_relaxed); }
+    static bool any() noexcept { return live_.load(std::memory_order_relaxed) != 0; }
+
+private:
+    static inline std::atomic<size_t> live_{0};
+};
+
 template <typename T>
 class Animated {
 public:
@@ -78,6 +93,7 @@ public:
         Nanoseconds duration{0};
         T from;
         T to;
+        MotionCount counted{};
     };
 
     Animated() = default;

@@ -7,6 +7,7 @@ namespace zal::core {
 
 TickOutcome Tree::tick_all(Instant now, std::vector<CompletionHandle>& completed) {
     TickOutcome outcome;
+    if (!MotionCount::any()) return outcome;
     for (Slot& slot : slots_) {
         if (!slot.node) continue;
         Node& node = *slot.node;

@@ -65,7 +65,11 @@ void Tree::compute_layout(NodeId root, layout::Size<layout::AvailableSpace> avai
     }
     if (virtual_list_count > 0) moved |= place_virtual_list_rows();
     if (moved) layout::compute_layout(host, root.bits(), available);
-    if (!layers.empty() && place_anchored_layers()) layout::compute_layout(host, root.bits(), available);
+    // A layer anchored inside another layer that this pass moved is placed once more against
+    // where its anchor went; each further pass can only be owed to one more such layer.
+    for (size_t pass = 0; pass <= layers.size() && place_anchored_layers(root); ++pass) {
+        layout::compute_layout(host, root.bits(), available);
+    }
 }
 
 layout::LayoutBox Tree::layout(NodeId id) const {

@@ -73,9 +73,9 @@ bool Tree::is_ancestor_or_self(NodeId ancestor, NodeId node) const {
 }
 
 size_t Tree::content_child_count(const Node& node) const {
-    if (layers.empty()) return node.children.size();
-    size_t count = 0;
-    while (count < node.children.size() && !is_layer(node.children[count])) ++count;
+    // Shown layers trail the root's children: counted from the end, a long content list is not walked.
+    size_t count = node.children.size();
+    while (count > 0 && !layers.empty() && is_layer(node.children[count - 1])) --count;
     return count;
 }
 
@@ -131,6 +131,8 @@ void Tree::unlink(NodeId parent, NodeId child) {
     if (at == siblings.end()) log::internal_fault("detach: the layout tree refused the removal");
     siblings.erase(at);
     child_node.parent.reset();
+    // A shown layer taken off the root, by whatever path, is no longer shown.
+    if (!layers.empty()) std::erase_if(layers, [child](const auto& layer) { return layer.first == child; });
     mark_layout_dirty(parent);
 }
 

@@ -128,7 +128,12 @@ public:
     // the caller that aimed the event), so that it runs once per event.
     input::DispatchOutcome dispatch(NodeId root, const input::InputEvent& event, std::optional<NodeId> input_hit);
 
-    // Layers (tree/layers.cpp).
+    // Layers (tree/layers.cpp). Lifts `layer` above the content of `root` as its topmost layer
+    // (again, when shown already, with the new metadata); false for `root` itself.
+    bool show_layer(NodeId root, NodeId layer, OverlayMeta meta);
+    // Takes a shown layer down, leaving it detached and collectible; its metadata, or nothing
+    // when it was not shown.
+    std::optional<OverlayMeta> hide_layer(NodeId layer);
     bool hits_layer_or_anchor(const std::pair<NodeId, OverlayMeta>& layer, geometry::Point at) const;
     // Escape: queues `dismiss` for the topmost dismissible layer.
     void dismiss_escapable_overlays();
@@ -225,7 +230,8 @@ private:
     bool place_scroll_content(NodeId root);
     bool move_scroll_content(NodeId view, double offset);
     bool place_virtual_list_rows();
-    bool place_anchored_layers();
+    // The anchored layers shown on `root`, each against its anchor; whether one moved.
+    bool place_anchored_layers(NodeId root);
     void free_one(NodeId id);
     std::vector<NodeId> gather_subtree(NodeId node) const;
 

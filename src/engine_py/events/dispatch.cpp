@@ -11,6 +11,7 @@
 #include "engine_platform/clipboard.h"
 #include "engine_platform/desktop_settings.h"
 #include "engine_py/node/node.h"
+#include "engine_py/window/window_control.h"
 
 namespace nb = nanobind;
 
@@ -164,42 +165,18 @@ bool in_drag_region(const WindowState& window, NodeId target) {
     return false;
 }
 
-// Records what input asks of the OS window. Before the window is open only maximize and
-// minimize are kept (a move or menu has nothing to act on), and kept once: two maximize
-// toggles cancel out, so headless presses never pile up requests.
-void request(WindowState& window, WindowAction action) {
-    auto& actions = window.requested_actions;
-    if (window.is_open) {
-        actions.push_back(action);
-        return;
-    }
-    switch (action) {
-        case WindowAction::start_drag:
-        case WindowAction::system_menu: return;
-        case WindowAction::toggle_maximize:
-            if (!actions.empty() && actions.back() == WindowAction::toggle_maximize) {
-                actions.pop_back();
-            } else {
-                actions.push_back(action);
-            }
-            return;
-        case WindowAction::minimize:
-            if (std::find(actions.begin(), actions.end(), action) == actions.end()) actions.push_back(action);
-            return;
-    }
-}
-
 // A primary or secondary press on a drag region moves the window, opens its system menu, or
 // (double click) does what a title-bar double click does.
 void handle_drag_region(WindowState& window, const input::PointerPressed& press, std::optional<NodeId> target) {
-    if (window.fullscreen || !target) return;
-    if (press.button != input::button::primary && !(press.button == input::button::secondary && window.system_menu)) {
+    if (window.handles.fullscreen || !target) return;
+    if (press.button != input::button::primary &&
+        !(press.button == input::button::secondary && window.handles.system_menu)) {
         return;
     }
     if (!in_drag_region(window, *target)) return;
     const Point at{press.x, press.y};
     if (press.button == input::button::secondary) {
-        request(window, WindowAction::system_menu);
+        window_control::show_system_menu(window, at);
     } else {
         const Instant now = window.now();
         const auto& last = window.last_drag_press;
@@ -207,17 +184,13 @@ void handle_drag_region(WindowState& window, const input::PointerPressed& press,
                                   std::hypot(at.x - last->second.x, at.y - last->second.y) <= 4.0;
         if (double_click) {
             switch (platform::desktop::titlebar_double_click_action()) {
-                case platform::desktop::TitlebarAction::toggle_maximize:
-                    request(window, WindowAction::toggle_maximize);
-                    break;
-                case platform::desktop::TitlebarAction::minimize:
-                    request(window, WindowAction::minimize);
-                    break;
+                case platform::desktop::TitlebarAction::toggle_maximize: window_control::toggle_maximize(window); break;
+                case platform::desktop::TitlebarAction::minimize: window_control::minimize(window); break;
                 case platform::desktop::TitlebarAction::none: break;
             }
             window.last_drag_press.reset();
         } else {
-            request(window, WindowAction::start_drag);
+            // The windowing library's hit test has already started the OS move of an open window.
             window.last_drag_press = {now, at};
         }
     }
@@ -236,16 +209,15 @@ void run_shortcuts(WindowState& window, const input::InputEvent& event) {
         if (auto text = platform::clipboard::read()) process_input(window, input::Text{*text});
     } else if (std::holds_alternative<input::Copy>(event)) {
         const std::string selected = focused_text_input_selection(window.shared);
-        if (!selected.empty() && !platform::clipboard::write(selected)) {
-            core::log::warn(log_target, "failed to write to the OS clipboard");
-        }
+        // A failed write is logged by the clipboard.
+        if (!selected.empty()) platform::clipboard::write(selected);
     }
 }
 
 }  // namespace
 
 bool is_drag_point(const WindowState& window, Point at) {
-    if (window.fullscreen) return false;
+    if (window.handles.fullscreen) return false;
     std::optional<NodeId> target;
     {
         auto tree = window.shared.tree.borrow();
@@ -440,7 +412,12 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
         const std::optional<Point> at = input::pointer_position(event);
         const std::optional<NodeId> input_hit = at ? tree->hit_test_input(window.root, *at) : std::nullopt;
         target = target_before(*tree, window.root, event, input_hit);
+        const size_t dismissals = tree->pending_dismiss.size();
         outcome = tree->dispatch(window.root, event, input_hit);
+        // A press that dismissed layers ends there: it reaches nothing beneath them.
+        if (std::holds_alternative<input::PointerPressed>(event) && tree->pending_dismiss.size() > dismissals) {
+            target.reset();
+        }
     }
 
     bool deliver_raw = true;
@@ -454,7 +431,10 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
 
     std::vector<NodeId> dismissed;
     std::swap(dismissed, window.shared.tree.borrow_mut()->pending_dismiss);
-    for (const NodeId layer : dismissed) deliver(window.shared, EventType::dismiss, layer, std::nullopt);
+    for (const NodeId layer : dismissed) {
+        // A layer an earlier `dismiss` listener hid is no longer owed one.
+        if (window.shared.tree.borrow()->is_layer(layer)) deliver(window.shared, EventType::dismiss, layer, std::nullopt);
+    }
 
     run_dispatch_outcome(window, outcome, event);
     run_shortcuts(window, event);

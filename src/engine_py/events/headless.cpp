@@ -31,7 +31,8 @@ namespace input = core::input;
 void layout_window(WindowState& window) {
     using core::layout::AvailableSpace;
     node_callbacks::layout(window.shared, window.root,
-                           {AvailableSpace::definite(float(window.width)), AvailableSpace::definite(float(window.height))});
+                           {AvailableSpace::definite(float(window.handles.width)),
+                            AvailableSpace::definite(float(window.handles.height))});
 }
 
 namespace {
@@ -221,8 +222,8 @@ void simulate(PyWindow& self, const std::string& event, nb::handle node_arg, nb:
         if (!std::isfinite(width) || !std::isfinite(height) || width < 0 || height < 0) {
             throw nb::value_error("`resize` needs a finite, non-negative width and height");
         }
-        window.width = uint32_t(std::min(width, 4294967295.0));
-        window.height = uint32_t(std::min(height, 4294967295.0));
+        window.handles.width = uint32_t(std::min(width, 4294967295.0));
+        window.handles.height = uint32_t(std::min(height, 4294967295.0));
         dispatch::process_input(window, input::Resized{float(width), float(height)});
         dispatch::deliver_window(window, WindowEventType::resize, [&](PyEvent& ev) {
             ev.width = nb::float_(width);
@@ -246,16 +247,17 @@ void simulate(PyWindow& self, const std::string& event, nb::handle node_arg, nb:
         const bool value = fields.required(fields.boolean(event), event);
         fields.done();
         const bool is_maximized = event == "maximized";
-        dispatch::update_window_state(window, is_maximized ? window.maximized : window.active, value,
-                            is_maximized ? WindowEventType::maximized : WindowEventType::active, [&](PyEvent& ev) {
-                                (is_maximized ? ev.maximized : ev.active) = nb::bool_(value);
-                            });
+        dispatch::update_window_state(
+            window, is_maximized ? window.handles.maximized : window.handles.active, value,
+            is_maximized ? WindowEventType::maximized : WindowEventType::active,
+            [&](PyEvent& ev) { (is_maximized ? ev.maximized : ev.active) = nb::bool_(value); });
     } else if (event == "titlebar_inset") {
         const double height = fields.required(fields.number("height"), "height");
         const double width = fields.required(fields.number("width"), "width");
         fields.done();
-        dispatch::update_window_state(window, window.titlebar_inset, std::pair{height, width}, WindowEventType::titlebar_inset,
-                            [&](PyEvent& ev) { ev.titlebar_inset = nb::make_tuple(height, width); });
+        dispatch::update_window_state(window, window.handles.titlebar_inset, std::pair{height, width},
+                                      WindowEventType::titlebar_inset,
+                                      [&](PyEvent& ev) { ev.titlebar_inset = nb::make_tuple(height, width); });
     } else {
         throw nb::value_error(("simulate can't deliver " + core::quoted(event) + " -- valid events: " + values::joined(simulatable))
                                   .c_str());
@@ -294,8 +296,8 @@ void advance(PyWindow& self, double ms) {
 
 void resize(PyWindow& self, uint32_t width, uint32_t height) {
     WindowState& window = self.state.check();
-    window.width = width;
-    window.height = height;
+    window.handles.width = width;
+    window.handles.height = height;
     const input::InputEvent resized = input::Resized{float(width), float(height)};
     input::DispatchOutcome outcome;
     outcome = window.shared.tree.borrow_mut()->dispatch(window.root, resized);

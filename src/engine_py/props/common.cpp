@@ -19,7 +19,6 @@ constexpr std::array<std::string_view, 23> role_names = {
     "tab",     "tablist",  "tabpanel", "menu",  "menuitem", "dialog",      "alert",     "list",
     "listitem", "tree",    "treeitem", "heading", "img",    "group",       "none"};
 constexpr std::array<std::string_view, 3> live_names = {"off", "polite", "assertive"};
-constexpr std::array<std::string_view, 4> placement_names = {"below", "above", "start", "end"};
 
 constexpr std::string_view region_phrase = "\"drag\", \"none\", or None";
 constexpr std::string_view value_phrase = "a str, a number, or None";
@@ -340,7 +339,7 @@ const CommonProperty* find_common(std::string_view name) {
 nb::object read_layer_placement(const core::Tree& tree, const Node& node) {
     const core::OverlayMeta* meta = tree.overlay_meta(node.id);
     if (!meta || !meta->anchor || !meta->resolved_placement) return nb::none();
-    return word_to_py(placement_names, size_t(*meta->resolved_placement));
+    return str_to_py(core::placement_name(*meta->resolved_placement));
 }
 
 }  // namespace

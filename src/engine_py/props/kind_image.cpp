@@ -1,6 +1,5 @@
 // The image properties: the (rgba, pixel_width, pixel_height) triple, set together, and fit.
 #include <array>
-#include <cstring>
 #include <limits>
 
 #include "engine_core/kinds/image_state.h"
@@ -19,33 +18,6 @@ using core::Node;
 constexpr uint32_t image_only = kinds_of<ImageKind>();
 constexpr std::string_view image_phrase = "an image";
 constexpr std::array<std::string_view, 3> fit_words = {"cover", "contain", "fill"};
-
-// The pixel bytes of a bytes-like object or a sequence of 0-255 ints.
-std::optional<std::vector<uint8_t>> to_pixel_bytes(nb::handle value) {
-    PyObject* object = value.ptr();
-    if (PyUnicode_Check(object)) return std::nullopt;
-    if (PyObject_CheckBuffer(object)) {
-        Py_buffer view;
-        if (PyObject_GetBuffer(object, &view, PyBUF_SIMPLE) != 0) {
-            PyErr_Clear();
-            return std::nullopt;
-        }
-        std::vector<uint8_t> bytes(size_t(view.len));
-        if (view.len) std::memcpy(bytes.data(), view.buf, size_t(view.len));
-        PyBuffer_Release(&view);
-        return bytes;
-    }
-    const auto items = to_items(value);
-    if (!items) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    bytes.reserve(items->size());
-    for (const nb::object& item : *items) {
-        const auto byte = to_int64(item, false);
-        if (!byte || *byte < 0 || *byte > 255) return std::nullopt;
-        bytes.push_back(uint8_t(*byte));
-    }
-    return bytes;
-}
 
 // The batch's `pixel_width` or `pixel_height`, checked as a positive int.
 uint32_t companion_side(const KindInput& in, const char* name) {

@@ -1,6 +1,7 @@
 #include "engine_py/support/py_values.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace nb = nanobind;
@@ -90,6 +91,32 @@ std::optional<std::vector<nb::object>> to_items(nb::handle value) {
         items.push_back(nb::steal(item));
     }
     return items;
+}
+
+std::optional<std::vector<uint8_t>> to_pixel_bytes(nb::handle value) {
+    PyObject* object = value.ptr();
+    if (PyUnicode_Check(object)) return std::nullopt;
+    if (PyObject_CheckBuffer(object)) {
+        Py_buffer view;
+        if (PyObject_GetBuffer(object, &view, PyBUF_SIMPLE) != 0) {
+            PyErr_Clear();
+            return std::nullopt;
+        }
+        std::vector<uint8_t> bytes(size_t(view.len));
+        if (view.len) std::memcpy(bytes.data(), view.buf, size_t(view.len));
+        PyBuffer_Release(&view);
+        return bytes;
+    }
+    const auto items = to_items(value);
+    if (!items) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(items->size());
+    for (const nb::object& item : *items) {
+        const auto byte = to_int64(item, false);
+        if (!byte || *byte < 0 || *byte > 255) return std::nullopt;
+        bytes.push_back(uint8_t(*byte));
+    }
+    return bytes;
 }
 
 std::optional<std::string_view> to_str(nb::handle value) {

@@ -49,6 +49,8 @@ std::optional<int64_t> to_int64(nanobind::handle value, bool allow_bool = true);
 std::optional<core::Color> to_color(nanobind::handle value);
 // The items of a list, tuple or other sequence that is not a str or bytes.
 std::optional<std::vector<nanobind::object>> to_items(nanobind::handle value);
+// The bytes of a bytes-like object or of a sequence of 0-255 ints (pixel data).
+std::optional<std::vector<uint8_t>> to_pixel_bytes(nanobind::handle value);
 // The UTF-8 text of a str (nothing for another type or a str that cannot be encoded).
 std::optional<std::string_view> to_str(nanobind::handle value);
 

@@ -15,6 +15,7 @@
 #include "engine_py/node/handles.h"
 #include "engine_py/window/window.h"
 #include "engine_py/window/runtime.h"
+#include "engine_py/window/window_facts.h"
 
 namespace nb = nanobind;
 
@@ -56,20 +57,7 @@ std::optional<Point> pointer_point(const input::InputEvent& event) {
     return std::nullopt;
 }
 
-// Carries out what input asked of the OS window. A window move already began in the
-// windowing library's drag-region test, and no system menu is offered on this platform.
-void apply_requested_actions(WindowState& window, platform::OsWindow& os_window) {
-    std::vector<WindowAction> actions;
-    std::swap(actions, window.requested_actions);
-    for (const WindowAction action : actions) {
-        switch (action) {
-            case WindowAction::toggle_maximize: os_window.toggle_maximize(); break;
-            case WindowAction::minimize: os_window.minimize(); break;
-            case WindowAction::start_drag:
-            case WindowAction::system_menu: break;
-        }
-    }
-}
+WindowState& window_state(const nb::object& window) { return nb::cast<PyWindow&>(window).state.check(); }
 
 // One run of the event loop: the open windows' runtimes and the binding side of every
 // platform callback.
@@ -81,15 +69,16 @@ public:
     std::optional<std::string> fatal;
     std::optional<nb::python_error> interrupt;
 
-    void loop_started(const platform::EventLoopWaker& waker) override { queue_->set_waker(waker); }
+    void loop_started(const platform::EventLoopWaker& waker) override {
+        queue_->set_waker(waker);
+        for (const nb::object& window : windows_) window_events::loop_started(window_state(window), waker);
+    }
 
     bool window_opened(const platform::WindowRequest& request, platform::OsWindow& os_window) override {
         nb::object window = windows_.at(request.index);
         WindowRuntime& runtime = runtimes_.insert_or_assign(os_window.key(), WindowRuntime(window, os_window))
                                      .first->second;
-        WindowState& state = runtime.state();
-        state.is_open = true;
-        apply_requested_actions(state, os_window);
+        window_events::window_opened(runtime.state(), os_window);
         return true;
     }
 
@@ -101,16 +90,11 @@ public:
             listeners::current_modifiers() = modifiers->modifiers;
             return {std::nullopt, text_field_focused(window)};
         }
-        if (const auto* resized = std::get_if<input::Resized>(&event)) {
-            window.width = uint32_t(std::max(0.0f, resized->width));
-            window.height = uint32_t(std::max(0.0f, resized->height));
-        }
         // The runtime stays put meanwhile: only the loop itself opens and closes windows.
         dispatch::process_input(window, event);
-        on_window_fact(window, *runtime, event);
+        window_events::on_window_fact(window, event);
         platform::InputResult result{std::nullopt, text_field_focused(window)};
         if (const auto at = pointer_point(event)) result.cursor = cursor_at(window, *at);
-        apply_requested_actions(window, *runtime->os_window);
         return result;
     }
 
@@ -126,6 +110,10 @@ public:
         return {animating, text_field_focused(window)};
     }
 
+    void window_state_changed(platform::WindowKey key) override {
+        if (WindowRuntime* runtime = find(key)) window_events::os_state_changed(runtime->state());
+    }
+
     bool close_requested(platform::WindowKey key) override {
         WindowRuntime* runtime = find(key);
         if (!runtime) return false;
@@ -137,9 +125,10 @@ public:
         if (!runtime) return;
         // The runtime goes first, so a `closed` listener sees a window that is no longer open.
         nb::object window = runtime->window;
+        const platform::OsWindow* os_window = runtime->os_window;
         runtimes_.erase(key);
-        WindowState& state = nb::cast<PyWindow&>(window).state.check();
-        state.is_open = false;
+        WindowState& state = window_state(window);
+        window_events::window_closed(state, *os_window);
         dispatch::deliver_window(state, WindowEventType::closed);
     }
 
@@ -172,31 +161,10 @@ private:
         return found == runtimes_.end() ? nullptr : &found->second;
     }
 
-    void on_window_fact(WindowState& window, WindowRuntime& runtime, const input::InputEvent& event) {
-        if (const auto* focused = std::get_if<input::Focused>(&event)) {
-            dispatch::update_window_state(window, window.active, focused->active, WindowEventType::active,
-                                          [&](PyEvent& ev) { ev.active = nb::bool_(focused->active); });
-        } else if (std::holds_alternative<input::Resized>(event)) {
-            const double width = window.width, height = window.height;
-            dispatch::deliver_window(window, WindowEventType::resize, [&](PyEvent& ev) {
-                ev.width = nb::float_(width);
-                ev.height = nb::float_(height);
-            });
-            const bool maximized = runtime.os_window->is_maximized();
-            dispatch::update_window_state(window, window.maximized, maximized, WindowEventType::maximized,
-                                          [&](PyEvent& ev) { ev.maximized = nb::bool_(maximized); });
-        } else if (const auto* scale = std::get_if<input::ScaleFactorChanged>(&event)) {
-            dispatch::deliver_window(window, WindowEventType::scale_factor,
-                                     [&](PyEvent& ev) { ev.scale_factor = nb::float_(scale->scale_factor); });
-        }
-    }
-
     std::vector<nb::object> windows_;
     std::shared_ptr<CallQueue> queue_;
     std::map<platform::WindowKey, WindowRuntime> runtimes_;
 };
-
-WindowState& window_state(const nb::object& window) { return nb::cast<PyWindow&>(window).state.check(); }
 
 void run(PyApp& self, std::optional<uint32_t> max_frames) {
     AppState& app = self.state.check();
@@ -208,22 +176,24 @@ void run(PyApp& self, std::optional<uint32_t> max_frames) {
     std::vector<platform::WindowRequest> requests;
     requests.reserve(app.windows.size());
     for (size_t i = 0; i < app.windows.size(); ++i) {
-        const WindowState& window = window_state(app.windows[i]);
-        requests.push_back({i, window.title, window.width, window.height, window.decorations, true, window.maximized,
-                            false});
+        requests.push_back(window_events::window_request(window_state(app.windows[i]), i));
     }
     core::log::info(log_target, "starting a real app run session",
                     {{"span", "run"}, {"windows", std::to_string(app.windows.size())}});
 
     RunSession session(app.windows, app.queue);
     platform::RunOutcome outcome;
+    const auto end_run = [&] {
+        app.queue->set_waker(std::nullopt);
+        for (const nb::object& window : app.windows) window_events::run_ended(window_state(window));
+    };
     try {
         outcome = platform::run_windowed_multi(requests, max_frames, session);
     } catch (...) {
-        app.queue->set_waker(std::nullopt);
+        end_run();
         throw;
     }
-    app.queue->set_waker(std::nullopt);
+    end_run();
     if (session.interrupt) throw std::move(*session.interrupt);
     if (!outcome.fatal.empty()) throw std::runtime_error(outcome.fatal);
     if (session.fatal) throw std::runtime_error(*session.fatal);

@@ -8,8 +8,8 @@ namespace zal::py {
 void WindowRuntime::draw(bool os_requested) {
     WindowState& window = state();
     render::WindowRenderer& renderer = window.frame_renderer();
-    const int width = int(std::min<uint32_t>(window.width, render::FrameBuffer::kMaxSide));
-    const int height = int(std::min<uint32_t>(window.height, render::FrameBuffer::kMaxSide));
+    const int width = int(std::min<uint32_t>(window.handles.width, render::FrameBuffer::kMaxSide));
+    const int height = int(std::min<uint32_t>(window.handles.height, render::FrameBuffer::kMaxSide));
     const bool fonts_changed = renderer.sync_fonts();
     const bool size_changed = !renderer.has_size(width, height);
     bool tree_changed = false;

@@ -22,8 +22,9 @@ nb::tuple snapshot(PyWindow& self) {
     bool rendered = false;
     {
         auto tree = window.shared.tree.borrow();
-        rendered = renderer.render(*tree, window.root, int(std::min<uint32_t>(window.width, render::FrameBuffer::kMaxSide)),
-                                   int(std::min<uint32_t>(window.height, render::FrameBuffer::kMaxSide)));
+        rendered = renderer.render(*tree, window.root,
+                                   int(std::min<uint32_t>(window.handles.width, render::FrameBuffer::kMaxSide)),
+                                   int(std::min<uint32_t>(window.handles.height, render::FrameBuffer::kMaxSide)));
     }
     if (!rendered) {
         throw std::runtime_error("snapshot: the window's frame couldn't be rendered (logged)");

@@ -11,7 +11,10 @@
 #include "engine_py/node/handles.h"
 #include "engine_py/props/node_props.h"
 #include "engine_py/events/headless.h"
+#include "engine_py/window/layers.h"
 #include "engine_py/window/snapshot.h"
+#include "engine_py/window/window_control.h"
+#include "engine_py/window/window_props.h"
 
 namespace nb = nanobind;
 
@@ -43,10 +46,10 @@ WindowState make_window_state(uint32_t width, uint32_t height, std::string title
     WindowState state;
     state.shared = std::move(shared);
     state.root = root;
-    state.width = width;
-    state.height = height;
     state.title = std::move(title);
-    state.decorations = decorations;
+    state.handles.width = width;
+    state.handles.height = height;
+    state.handles.decorations = decorations;
     return state;
 }
 
@@ -213,7 +216,10 @@ void bind_window(nb::module_& m) {
                      })
         .def("create", &create, nb::arg("kind"), nb::arg("props"));
     bind_window_input(window_class);
+    bind_window_props(window_class);
+    window_control::bind(window_class);
     bind_window_snapshot(window_class);
+    bind_window_layers(window_class);
     def_measure_text(window_class, [](nb::handle self) { nb::cast<PyWindow&>(self).state.check(); });
 }
 

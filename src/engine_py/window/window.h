@@ -13,6 +13,7 @@
 #include "engine_core/node_id.h"
 #include "engine_py/events/handlers.h"
 #include "engine_py/support/thread_bound.h"
+#include "engine_py/window/window_handles.h"
 #include "engine_py/window/window_shared.h"
 #include "engine_render/window_renderer.h"
 
@@ -20,28 +21,14 @@ namespace zal::py {
 
 using Instant = std::chrono::steady_clock::time_point;
 
-// What input asked of the OS window; carried out by the platform layer once the window is open.
-enum class WindowAction : uint8_t { toggle_maximize, minimize, start_drag, system_menu };
-
 struct WindowState {
     static constexpr const char* type_name = "engine_py::window::WindowState";
 
     WindowShared shared;
     core::NodeId root;
     WindowListeners listeners;
-    uint32_t width = 0;
-    uint32_t height = 0;
     std::string title;
-    bool decorations = true;
-
-    // OS window facts input reads and window events report.
-    bool fullscreen = false;
-    bool system_menu = false;
-    bool maximized = false;
-    bool active = false;
-    std::pair<double, double> titlebar_inset{0.0, 0.0};
-    std::vector<WindowAction> requested_actions;
-    bool is_open = false;  // an OS window shows this window (set by the run loop)
+    WindowHandles handles;
 
     // Drag regions: whether the current press became a window drag, and the last primary
     // press in a drag region (for double clicks).
