@@ -267,3 +267,48 @@ def test_text_input_shows_its_placeholder_until_typed_into():
     field.set(text="Search")
     typed = Frame(window)
     assert max(typed.at(x, y)[3] for x in range(10, 210) for y in range(10, 40)) == 255
+
+
+def thumb_rows(frame, x):
+    """The first and the last row + 1 where column x is mostly covered."""
+    rows = [y for y in range(frame.height) if frame.at(x, y)[3] >= 128]
+    return (rows[0], rows[-1] + 1) if rows else None
+
+
+# A 100 x 200 view at (10, 10): its vertical thumb lies at x 94-98 of the view, along a
+# 196-long track that starts 2 from the top.
+@pytest.mark.parametrize("content, offset, thumb", [
+    (400, 0, (2, 100)),     # content twice the viewport: 98 long, at 2
+    (400, 200, (100, 198)),  # at the maximum it ends 2 above the bottom
+    (100000, 0, (2, 34)),   # never shorter than 32
+    (200, 0, None),         # everything fits: no thumb
+])
+def test_scroll_view_thumb_pixels(content, offset, thumb):
+    window = Window(120, 220)
+    view = place(window, "scroll_view", 10, 10, 100, 200, scrollbar_fill=RED)
+    view.add_child(window.create("box", width=100, height=content))
+    view.set(scroll_offset=offset)
+    frame = Frame(window)
+    rows = thumb_rows(frame, 10 + 96)
+    if thumb is None:
+        assert rows is None
+        return
+    assert near(rows, (10 + thumb[0], 10 + thumb[1]), 1)
+    assert frame.at(10 + 96, 10 + (thumb[0] + thumb[1]) // 2) == RED
+    assert frame.at(10 + 93, 10 + (thumb[0] + thumb[1]) // 2)[3] == 0
+    assert frame.at(10 + 98, 10 + (thumb[0] + thumb[1]) // 2)[3] == 0
+
+
+def test_thumbs_default_colour_and_virtual_list_thumb():
+    window = Window(240, 220)
+    view = place(window, "scroll_view", 0, 0, 100, 200)
+    view.add_child(window.create("box", width=100, height=400))
+    rows = window.create("virtual_list", item_count=50, item_extent=8, materialize=lambda i: window.create("box"),
+                         position="absolute", x=120, y=0, width=100, height=200)
+    window.root.add_child(rows)
+    frame = Frame(window)
+    assert near(frame.at(96, 50), (202, 196, 208, 140), 1)
+    # The list's thumb: x from width - 6 to width - 2, the same 98 along 196 from 2.
+    assert near(thumb_rows(frame, 120 + 96), (2, 100), 1)
+    assert near(frame.at(120 + 95, 50), (202, 196, 208, 140), 1)
+    assert frame.at(120 + 93, 50)[3] == 0 and frame.at(120 + 98, 50)[3] == 0

@@ -108,6 +108,30 @@ TEST(LayoutIncremental, MovedSubtreeIsRoundedAgain) {
     EXPECT_FLOAT_EQ(tree.data(box).unrounded.x, 10.6f);
 }
 
+TEST(LayoutIncremental, MovingAnAbsoluteContainerByItsInsetsKeepsItsOwnLayout) {
+    // Scrolling moves content this way: only its parent runs again, and the result is the
+    // fresh layout's.
+    for (Display d : {Display::flex, Display::grid}) {
+        Fixture f(4, 16, d);
+        LayoutStyle moving = f.tree.style(f.columns[1]);
+        moving.position = Position::absolute;
+        moving.inset = {Dimension::length(0), Dimension::automatic(), Dimension::length(0), Dimension::automatic()};
+        f.tree.set_style(f.columns[1], moving);
+        f.run();
+        for (float top : {-37.5f, -400.0f, 12.0f}) {
+            f.tree.nodes[f.columns[1]].style.inset.top = Dimension::length(top);
+            mark_moved(f.tree, f.columns[1]);
+            EXPECT_EQ(f.run().containers_computed, 1u);
+            TestTree fresh = f.tree;
+            for (auto& n : fresh.nodes) n.data = LayoutNodeData{};
+            compute_layout(fresh, f.root, {AvailableSpace::definite(800), AvailableSpace::definite(600)});
+            for (size_t i = 0; i < fresh.nodes.size(); ++i) {
+                EXPECT_EQ(fresh.nodes[i].data.rounded, f.tree.nodes[i].data.rounded) << "node " << i;
+            }
+        }
+    }
+}
+
 TEST(LayoutIncremental, RoundingKeepsSiblingsEdgeToEdge) {
     TestTree tree;
     NodeRef root = tree.add(sized(100, 10));

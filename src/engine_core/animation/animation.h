@@ -139,6 +139,11 @@ public:
         return dropped;
     }
 
+    // Lowers a running animation's target to `ceiling` when it lies beyond it.
+    void limit_target(const T& ceiling) {
+        if (motion_ && ceiling < motion_->to) motion_->to = ceiling;
+    }
+
     // Advances to `now`; a finishing animation lands exactly on its target and appends its
     // completion handle.
     TickOutcome tick(Instant now, std::vector<CompletionHandle>& completions) {

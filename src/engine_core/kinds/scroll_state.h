@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine_core/animation/animation.h"
+#include "engine_core/kinds/scroll_thumb.h"
 #include "engine_core/support/color.h"
 #include "engine_core/node_id.h"
 
@@ -37,14 +39,22 @@ struct VirtualListState {
     uint64_t item_count = 0;
     std::optional<double> item_extent;  // fixed sizing; none: rows measured through size_hint
     Animated<double> offset{0.0};
-    std::map<uint64_t, NodeId> rows;        // materialised rows by index
-    std::map<uint64_t, double> row_offsets;  // resolved start offsets (measured sizing)
+    std::map<uint64_t, NodeId> rows;  // materialised rows by index
+    // Resolved start offsets of rows 0 to item_count (the last is the total length), all or
+    // none: they are measured in one pass and forgotten together, so a dense vector serves
+    // as the ordered map by index.
+    std::vector<double> row_offsets;
     std::optional<ThumbDrag> thumb_drag;
 
-    double total_extent() const {
-        if (item_extent) return *item_extent * double(item_count);
-        const auto end = row_offsets.find(item_count);
-        return end == row_offsets.end() ? 0.0 : end->second;
+    bool has_resolved_offsets() const { return row_offsets.size() > item_count; }
+    // Where row `index` starts; 0 while measured offsets are unknown.
+    double row_start(uint64_t index) const {
+        if (item_extent) return *item_extent * double(index);
+        return index < row_offsets.size() ? row_offsets[index] : 0.0;
+    }
+    double total_extent() const { return row_start(item_count); }
+    std::optional<ThumbGeometry> thumb_geometry(double height) const {
+        return scrollbar_thumb(height, total_extent(), offset.current());
     }
 };
 

@@ -50,6 +50,12 @@ LayoutOutput layout_node(LayoutContext& ctx, NodeRef node, const LayoutInput& in
 // with `parent_width` the basis of the node's percentages.
 IntrinsicWidths intrinsic_widths(LayoutContext& ctx, NodeRef node, std::optional<float> parent_width);
 
+// The fit-content width in `available` space: the max-content width capped by the space, but
+// never below the min-content width (negative margins can make that the larger of the two).
+inline float fit_content_width(const IntrinsicWidths& iw, float available) {
+    return std::max(iw.min, std::min(iw.max, available));
+}
+
 // Outer min-content or max-content width contribution of a child, own size properties applied.
 float width_contribution(LayoutContext& ctx, NodeRef child, const OptSize& parent_inner, bool min_content);
 

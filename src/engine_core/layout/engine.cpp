@@ -50,7 +50,7 @@ ContainerSizing settle_sizing(LayoutContext& ctx, NodeRef node, const LayoutStyl
         float w;
         switch (in.available.width.kind) {
             case AvailableSpace::Kind::definite:
-                w = std::min(iw.max, std::max(iw.min, in.available.width.value));
+                w = fit_content_width(iw, in.available.width.value);
                 break;
             case AvailableSpace::Kind::min_content: w = iw.min; break;
             default: w = iw.max; break;
@@ -335,9 +335,12 @@ LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpac
     return {ctx.containers_computed, ctx.grid_reruns};
 }
 
-void mark_dirty(LayoutHost& host, NodeRef node) {
-    std::optional<NodeRef> child;
-    for (std::optional<NodeRef> n = node; n; child = n, n = host.parent(*n)) {
+namespace {
+
+// Clears the caches from `from` up to the top; `child` is the node below `from` whose change
+// started it, if any.
+void clear_upward(LayoutHost& host, std::optional<NodeRef> from, std::optional<NodeRef> child) {
+    for (std::optional<NodeRef> n = from; n; child = n, n = host.parent(*n)) {
         LayoutNodeData& d = host.data(*n);
         d.cache.clear();
         d.dirty = true;
@@ -348,5 +351,11 @@ void mark_dirty(LayoutHost& host, NodeRef node) {
         }
     }
 }
+
+}  // namespace
+
+void mark_dirty(LayoutHost& host, NodeRef node) { clear_upward(host, node, std::nullopt); }
+
+void mark_moved(LayoutHost& host, NodeRef node) { clear_upward(host, host.parent(node), node); }
 
 }  // namespace zal::core::layout

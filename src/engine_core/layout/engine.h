@@ -16,4 +16,8 @@ LayoutRunStats compute_layout(LayoutHost& host, NodeRef root, Size<AvailableSpac
 // Drops the cached results of `node` and of every ancestor, after its style or children changed.
 void mark_dirty(LayoutHost& host, NodeRef node);
 
+// Drops the cached results of every ancestor of `node` but keeps its own, after a change
+// that only moves it (its insets): what it lays out under a given input stays the same.
+void mark_moved(LayoutHost& host, NodeRef node);
+
 }  // namespace zal::core::layout

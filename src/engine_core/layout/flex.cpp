@@ -1,4 +1,5 @@
 // CSS flexible box layout: base sizes, line breaking, flexing, cross sizing and alignment.
+#include <limits>
 #include <memory>
 
 #include "engine_core/layout/algorithms.h"
@@ -38,7 +39,7 @@ float column_item_width(LayoutContext& ctx, const FlexItem& it, const FlexFrame&
         w = avail;
     } else {
         IntrinsicWidths iw = intrinsic_widths(ctx, it.node, f.inner.width);
-        w = std::min(iw.max, std::max(iw.min, avail));
+        w = fit_content_width(iw, avail);
     }
     return std::max(clamp_size(w, it.min_cross, it.max_cross), it.pb_cross);
 }
@@ -264,9 +265,12 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
         it.ascent = edge_start(it.margin, f.cross) + baseline.value_or(it.hyp_cross);
     }
 
-    // Line cross sizes.
+    // Line cross sizes: the largest outer size of the other items, the largest distances of a
+    // baseline from its item's outer start and end summed, and zero. Negative margins can put a
+    // baseline outside its margin box, so either distance may be negative.
     for (FlexLine& line : lines) {
-        float outer_max = 0, ascent = 0, descent = 0;
+        constexpr float none = -std::numeric_limits<float>::infinity();
+        float outer_max = 0, ascent = none, descent = none;
         for (size_t i = line.begin; i < line.end; ++i) {
             const FlexItem& it = items[i];
             float outer = it.hyp_cross + margin_cross(it, f);
@@ -277,8 +281,9 @@ LayoutOutput layout_flex(LayoutContext& ctx, NodeRef node, const ContainerSizing
                 outer_max = std::max(outer_max, outer);
             }
         }
-        line.max_ascent = ascent;
-        line.cross = std::max(outer_max, ascent + descent);
+        const bool baselines = ascent != none;
+        line.max_ascent = baselines ? ascent : 0.0f;
+        line.cross = baselines ? std::max(outer_max, ascent + descent) : outer_max;
     }
     if (!wrap) {
         lines[0].cross = inner_cross ? *inner_cross : inner_clamp(lines[0].cross, f.cross);

@@ -11,6 +11,7 @@ std::optional<Tree::FocusMove> Tree::set_focus_to(NodeId node) {
     if (focused == node) return std::nullopt;
     const std::optional<NodeId> old = focused;
     focused = node;
+    scroll_into_view(node);
     return FocusMove{old, node};
 }
 

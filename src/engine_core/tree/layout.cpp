@@ -54,6 +54,12 @@ void Tree::mark_layout_dirty(NodeId id) {
     layout::mark_dirty(host, id.bits());
 }
 
+void Tree::mark_layout_moved(NodeId id) {
+    note_change(id);
+    TreeLayoutHost host(*this);
+    layout::mark_moved(host, id.bits());
+}
+
 void Tree::compute_layout(NodeId root, layout::Size<layout::AvailableSpace> available) {
     if (!contains(root)) log::internal_fault("compute_layout: root NodeId not found in this Tree");
     TreeLayoutHost host(*this);
@@ -63,7 +69,7 @@ void Tree::compute_layout(NodeId root, layout::Size<layout::AvailableSpace> avai
         if (take_scroll_content_out_of_flow(root)) layout::compute_layout(host, root.bits(), available);
         moved |= place_scroll_content(root);
     }
-    if (virtual_list_count > 0) moved |= place_virtual_list_rows();
+    if (virtual_list_count > 0) moved |= place_virtual_list_rows(root);
     if (moved) layout::compute_layout(host, root.bits(), available);
     // A layer anchored inside another layer that this pass moved is placed once more against
     // where its anchor went; each further pass can only be owed to one more such layer.

@@ -48,6 +48,7 @@ NodeId Tree::insert(NodeKind kind, layout::LayoutStyle style, PaintProperties pa
     node.id = id;
     note_change(id);
     if (std::holds_alternative<ScrollViewKind>(node.kind)) scroll_views_.push_back(id);
+    if (std::holds_alternative<VirtualListKind>(node.kind)) virtual_lists_.push_back(id);
     ++live_count_;
     return id;
 }
@@ -178,7 +179,10 @@ void Tree::free_one(NodeId id) {
         --scroll_view_count;
         std::erase(scroll_views_, id);
     }
-    if (std::holds_alternative<VirtualListKind>(slot.node->kind)) --virtual_list_count;
+    if (std::holds_alternative<VirtualListKind>(slot.node->kind)) {
+        --virtual_list_count;
+        std::erase(virtual_lists_, id);
+    }
     slot.node.reset();
     ++slot.version;  // odd (occupied) -> even (free): every NodeId naming it is now missing
     free_slots_.push_back(id.slot);
@@ -246,8 +250,16 @@ void Tree::forget_interaction_in(NodeId node) {
 
 void Tree::set_layout_style(NodeId id, layout::LayoutStyle style) {
     Node& node = expect(id, "set_layout_style: NodeId not found in this Tree");
+    // Scrolling moves content and rows by their insets alone: their own layout still holds.
+    layout::LayoutStyle moved = node.layout_style;
+    moved.inset = style.inset;
+    const bool only_moved = moved == style;
     node.layout_style = std::move(style);
-    mark_layout_dirty(id);
+    if (only_moved) {
+        mark_layout_moved(id);
+    } else {
+        mark_layout_dirty(id);
+    }
     needs_redraw = true;
 }
 

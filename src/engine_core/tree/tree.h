@@ -139,8 +139,9 @@ public:
     void dismiss_escapable_overlays();
     bool press_blocked_by_modal_overlay(geometry::Point at) const;
 
-    // Scroll geometry of a scroll view with content (tree/scroll_layout.cpp): the laid-out
-    // extents of the view and of its first child along the scroll axis, and the largest offset.
+    // Scrolling. Geometry of a scroll view with content (tree/scroll_layout.cpp): the
+    // laid-out extents of the view and of its first child along the scroll axis, and the
+    // largest offset.
     struct ScrollExtents {
         double viewport = 0.0;
         bool horizontal = false;
@@ -148,14 +149,37 @@ public:
     };
     std::optional<ScrollExtents> scroll_view_extents(NodeId node) const;
     std::optional<double> max_scroll(NodeId node) const;
-
-    // Scrolling by wheel (tree/scroll.cpp): whether `node` took the delta (pixels, positive
-    // scrolls towards larger offsets).
+    // Offsets (tree/scroll.cpp); a positive delta scrolls towards larger offsets. The two
+    // `_by` operations require their kind.
+    bool can_scroll(NodeId node, double delta) const;
+    void scroll_scroll_view_by(NodeId view, double delta);
+    void scroll_virtual_list_by(NodeId list, double delta);
+    // Whether the wheel deltas (pixels) moved `node`, a scroll view or virtual list.
     bool scroll_by_wheel(NodeId node, double delta_x, double delta_y);
-    // Scrollbar-thumb grabs on a primary press (tree/scroll.cpp).
+    std::optional<NodeId> scroll_view_for_key(NodeId node, input::NamedKey key) const;
+    bool scroll_by_key(NodeId view, input::NamedKey key);
+    bool scroll_into_view(NodeId node);
+    struct ScrollChange {
+        NodeId node;
+        double old_offset = 0.0;
+        double new_offset = 0.0;
+    };
+    // The scroll views whose offset moved since they were last reported, now reported.
+    std::vector<ScrollChange> take_scroll_changes();
+    // Scrollbar thumbs (tree/scroll_thumb.cpp): grabs at a window point, and the drag a
+    // primary press starts.
+    bool grabs_scroll_view_thumb(NodeId view, geometry::Point at) const;
+    bool grabs_virtual_list_thumb(NodeId list, geometry::Point at) const;
     bool grab_scrollbar_thumb(NodeId node, geometry::Point at);
     void drag_scrollbar_thumb(geometry::Point at);
     void end_scrollbar_thumb_drag();
+    // Virtual-list rows (tree/virtual_list.cpp). The visible rows [first, last); releasing
+    // gives the rows it unlinked from the list; adopting refuses a cycle, the window root, a
+    // shown layer and a node already shown as another row.
+    std::vector<NodeId> virtual_lists_under(NodeId root) const;
+    std::pair<uint64_t, uint64_t> virtual_list_visible(NodeId list) const;
+    std::vector<NodeId> virtual_list_release_outside(NodeId list, uint64_t first, uint64_t last);
+    bool virtual_list_adopt(NodeId list, uint64_t index, NodeId row);
 
     // Text fields (tree/text_editing.cpp).
     std::optional<input::DispatchOutcome> dispatch_text_field_key(NodeId field, input::NamedKey key, bool shift);
@@ -215,6 +239,8 @@ private:
     friend class TreeLayoutHost;
     // Drops the layout results of the node and its ancestors after its style or children changed.
     void mark_layout_dirty(NodeId id);
+    // The same after a change of its insets only: the node keeps its own layout results.
+    void mark_layout_moved(NodeId id);
     // The record of a live node, without asking for a redraw; hit extents still see the change.
     Node* node_at(NodeId id) {
         note_change(id);
@@ -229,14 +255,16 @@ private:
     bool take_scroll_content_out_of_flow(NodeId root);
     bool place_scroll_content(NodeId root);
     bool move_scroll_content(NodeId view, double offset);
-    bool place_virtual_list_rows();
+    // Keeps each list's offset within its rows and places the materialised rows by it.
+    bool place_virtual_list_rows(NodeId root);
     // The anchored layers shown on `root`, each against its anchor; whether one moved.
     bool place_anchored_layers(NodeId root);
     void free_one(NodeId id);
     std::vector<NodeId> gather_subtree(NodeId node) const;
 
     std::vector<Slot> slots_;
-    std::vector<NodeId> scroll_views_;  // every live scroll view, for the layout post-pass
+    std::vector<NodeId> scroll_views_;   // every live scroll view, for the layout post-pass
+    std::vector<NodeId> virtual_lists_;  // every live virtual list, likewise
     mutable std::vector<HitExtent> extents_;
     // Slots whose extent is out of date, each once; the marks by slot (0 none, 1 listed,
     // 2 gathered for recomputing).

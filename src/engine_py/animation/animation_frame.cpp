@@ -29,7 +29,7 @@ void release_dropped_completions(const WindowShared& shared, std::vector<core::C
 
 }  // namespace
 
-bool animation_frame(WindowState& window, core::Instant now) {
+bool animation_frame(WindowState& window, core::Instant now, void (*after_tick)(const WindowShared&)) {
     const WindowShared& shared = window.shared;
     std::vector<core::CompletionHandle> completed;
     core::TickOutcome pass;
@@ -37,6 +37,7 @@ bool animation_frame(WindowState& window, core::Instant now) {
         auto tree = shared.tree.borrow_mut();
         pass = tree->tick_all(now, completed);
     }
+    if (after_tick) after_tick(shared);
     // Every registry entry belongs to a running animation or one that just finished, unless
     // an animation was dropped since the last frame.
     if (shared.completions.borrow()->callbacks.size() > completed.size() + pass.awaiting_completion) {

@@ -10,8 +10,9 @@
 namespace zal::py {
 
 // Advances the window's animations to `now` and runs the finished completions; whether any
-// animation is still running (the run loop keeps drawing while one is).
-bool animation_frame(WindowState& window, core::Instant now);
+// animation is still running (the run loop keeps drawing while one is). `after_tick`, when
+// given, runs between the two (a frame reports its scroll events there).
+bool animation_frame(WindowState& window, core::Instant now, void (*after_tick)(const WindowShared&) = nullptr);
 
 // Removes the entries of animations that were replaced or stopped; their callbacks never run.
 void forget_completions(const Shared<CompletionRegistry>& registry, std::span<const core::CompletionHandle> handles);

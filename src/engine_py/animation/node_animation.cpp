@@ -10,6 +10,7 @@
 #include "engine_py/animation/animation_frame.h"
 #include "engine_py/support/error.h"
 #include "engine_py/animation/animatable.h"
+#include "engine_py/node/callbacks.h"
 #include "engine_py/support/py_values.h"
 
 namespace nb = nanobind;
@@ -50,6 +51,12 @@ void animate(PyNode& self, const std::string& property, nb::handle to, uint64_t 
     if (!on_complete.is_none() && !PyCallable_Check(on_complete.ptr())) {
         throw nb::type_error("on_complete must be a callable or None");
     }
+    // An offset animation stops where the content ends, as measured now.
+    const bool scroll_offset = property == "scroll_offset";
+    if (scroll_offset) {
+        state.check_alive();
+        node_callbacks::layout_from_top(state.shared, state.id);
+    }
     node_props::AnimationStart begin;
     {
         auto tree = state.shared.tree.borrow();
@@ -65,6 +72,9 @@ void animate(PyNode& self, const std::string& property, nb::handle to, uint64_t 
         std::optional<CompletionHandle> completion;
         if (!on_complete.is_none()) completion = state.shared.completions.borrow_mut()->add(nb::borrow(on_complete));
         begin(*node, {curve, start, duration_of(duration_ms), completion}, dropped);
+        if (const std::optional<double> max_offset = scroll_offset ? tree->max_scroll(state.id) : std::nullopt) {
+            std::get<core::ScrollViewKind>(node->kind).scroll.offset.limit_target(*max_offset);
+        }
     }
     forget_completions(state.shared.completions, dropped);
 }

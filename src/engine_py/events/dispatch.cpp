@@ -10,6 +10,7 @@
 #include "engine_core/support/log.h"
 #include "engine_platform/clipboard.h"
 #include "engine_platform/desktop_settings.h"
+#include "engine_py/events/scrolling.h"
 #include "engine_py/node/node.h"
 #include "engine_py/window/window_control.h"
 
@@ -438,6 +439,8 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
 
     run_dispatch_outcome(window, outcome, event);
     run_shortcuts(window, event);
+    scrolling::scroll_by_key_input(window.shared, event);
+    scrolling::fire_scroll_changes(window.shared);
     return outcome;
 }
 

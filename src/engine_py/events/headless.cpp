@@ -12,6 +12,7 @@
 #include "engine_py/support/py_values.h"
 #include "engine_py/animation/animation_frame.h"
 #include "engine_py/events/dispatch.h"
+#include "engine_py/events/scrolling.h"
 #include "engine_py/support/error.h"
 #include "engine_py/node/node.h"
 #include "engine_py/node/callbacks.h"
@@ -215,6 +216,8 @@ void simulate(PyWindow& self, const std::string& event, nb::handle node_arg, nb:
             ev.action = nb::str(action.c_str());
             ev.value = value;
         });
+        // Whatever the listeners did, the action's default follows.
+        if (action == "scroll_into_view") window.shared.tree.borrow_mut()->scroll_into_view(target);
     } else if (event == "resize") {
         const double width = fields.required(fields.number("width"), "width");
         const double height = fields.required(fields.number("height"), "height");
@@ -262,22 +265,13 @@ void simulate(PyWindow& self, const std::string& event, nb::handle node_arg, nb:
         throw nb::value_error(("simulate can't deliver " + core::quoted(event) + " -- valid events: " + values::joined(simulatable))
                                   .c_str());
     }
-}
-
-// Shortest decimal form without exponent or a trailing ".0": -1 for -1.0, NaN, inf, -inf.
-std::string plain_number(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    nb::object decimal = nb::module_::import_("decimal").attr("Decimal")(nb::repr(nb::float_(value)));
-    std::string text = nb::cast<std::string>(nb::module_::import_("builtins").attr("format")(decimal, "f"));
-    if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
-    return text;
+    scrolling::fire_scroll_changes(window.shared);
 }
 
 void advance(PyWindow& self, double ms) {
     WindowState& window = self.state.check();
     if (!std::isfinite(ms) || ms < 0) {
-        throw nb::value_error(("advance(ms): ms must be a non-negative number, got " + plain_number(ms)).c_str());
+        throw nb::value_error(("advance(ms): ms must be a non-negative number, got " + values::number_text(ms)).c_str());
     }
     node_handles::reclaim();
     // Saturates at the clock's end rather than wrapping for absurdly long steps.
@@ -292,6 +286,7 @@ void advance(PyWindow& self, double ms) {
     }
     animation_frame(window, now);
     layout_window(window);
+    scrolling::fire_scroll_changes(window.shared);
 }
 
 void resize(PyWindow& self, uint32_t width, uint32_t height) {

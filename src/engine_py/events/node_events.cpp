@@ -4,6 +4,8 @@
 
 #include "engine_py/events/dispatch.h"
 #include "engine_py/events/listeners.h"
+#include "engine_py/events/scrolling.h"
+#include "engine_py/node/callbacks.h"
 
 namespace nb = nanobind;
 
@@ -41,8 +43,18 @@ void off(PyNode& self, const std::string& event) {
 void focus(PyNode& self) {
     NodeState& state = self.state.check();
     state.check_alive();
+    // Focus scrolls the node into view, which needs its current place.
+    node_callbacks::layout_from_top(state.shared, state.id);
     const auto moved = state.shared.tree.borrow_mut()->set_focus_to(state.id);
     if (moved) dispatch::route_focus(state.shared, moved->first, moved->second);
+}
+
+void scroll_into_view(PyNode& self) {
+    NodeState& state = self.state.check();
+    state.check_alive();
+    node_callbacks::layout_from_top(state.shared, state.id);
+    state.shared.tree.borrow_mut()->scroll_into_view(state.id);
+    scrolling::fire_scroll_changes(state.shared);
 }
 
 void capture_pointer(PyNode& self) {
@@ -64,6 +76,7 @@ void bind_node_events(nb::class_<PyNode>& node_class) {
     node_class.def("on", &on, nb::arg("event"), nb::arg("handler").none())
         .def("off", &off, nb::arg("event"))
         .def("focus", &focus)
+        .def("scroll_into_view", &scroll_into_view)
         .def("capture_pointer", &capture_pointer)
         .def("release_pointer", &release_pointer);
 }

@@ -10,6 +10,7 @@
 #include "engine_py/animation/node_animation.h"
 #include "engine_py/node/callbacks.h"
 #include "engine_py/events/node_events.h"
+#include "engine_py/events/scrolling.h"
 #include "engine_py/node/handles.h"
 #include "engine_py/props/node_props.h"
 
@@ -185,6 +186,9 @@ void set(PyNode& self, nb::kwargs props) {
         changes = node_props::parse_all(props, *node);
     }
     node_props::apply(state.shared, state.id, std::move(changes));
+    // A new offset is reported as layout clamps it.
+    if (props.contains("scroll_offset")) node_callbacks::layout_from_top(state.shared, state.id);
+    scrolling::fire_scroll_changes(state.shared);
 }
 
 nb::object get(PyNode& self, const std::string& name) {

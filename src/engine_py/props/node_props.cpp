@@ -8,6 +8,7 @@
 
 #include "engine_core/support/text_quote.h"
 #include "engine_py/animation/animatable.h"
+#include "engine_py/node/callbacks.h"
 #include "engine_py/props/common.h"
 #include "engine_py/props/kind.h"
 #include "engine_py/props/property_names.h"
@@ -92,12 +93,14 @@ Changes parse_all(nb::dict props, const core::Node& node) {
 
 void apply(const WindowShared& shared, core::NodeId id, Changes changes) {
     std::vector<CallbackRegistration> callbacks;
+    std::vector<core::NodeId> released_rows;
     {
         auto tree = shared.tree.borrow_mut();
         core::Node* node = tree->get_mut(id);
         if (!node) return;
         std::optional<core::layout::LayoutStyle> style;
         bool refit_terminal = false;
+        bool releases_rows = false;
         for (Change& change : changes) {
             if (auto* edit = std::get_if<NodeEdit>(&change)) {
                 edit->apply(*node);
@@ -107,8 +110,11 @@ void apply(const WindowShared& shared, core::NodeId id, Changes changes) {
             } else if (auto* kind_edit = std::get_if<KindEdit>(&change)) {
                 kind_edit->apply(*node);
                 refit_terminal |= kind_edit->refits_terminal;
+                releases_rows |= kind_edit->releases_rows;
             } else {
-                callbacks.push_back(std::move(std::get<CallbackRegistration>(change)));
+                auto& registration = std::get<CallbackRegistration>(change);
+                releases_rows |= registration.key == HandlerKey::materialize() || registration.key == HandlerKey::size_hint();
+                callbacks.push_back(std::move(registration));
             }
         }
         if (refit_terminal) {
@@ -116,7 +122,10 @@ void apply(const WindowShared& shared, core::NodeId id, Changes changes) {
             terminal_fit::fit_layout(*style, std::get<core::TerminalKind>(node->kind).terminal);
         }
         if (style) tree->set_layout_style(id, std::move(*style));
+        // The rows follow the new count, extent or callbacks from the next layout on.
+        if (releases_rows) released_rows = node_callbacks::release_rows(*tree, id, 0, 0);
     }
+    node_callbacks::collect_rows(shared, released_rows);
     if (callbacks.empty()) return;
     std::vector<StoredCallback> replaced;
     {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include <nanobind/stl/string.h>
+
 namespace nb = nanobind;
 
 namespace zal::py::values {
@@ -217,6 +219,15 @@ std::string joined(std::span<const std::string_view> words) {
 }
 
 std::string one_of(std::span<const std::string_view> words) { return "one of: " + joined(words); }
+
+std::string number_text(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    nb::object decimal = nb::module_::import_("decimal").attr("Decimal")(nb::repr(nb::float_(value)));
+    std::string text = nb::cast<std::string>(nb::module_::import_("builtins").attr("format")(decimal, "f"));
+    if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
+    return text;
+}
 
 namespace {
 

@@ -81,6 +81,9 @@ std::optional<size_t> read_optional_keyword(std::string_view name, nanobind::han
 std::string one_of(std::span<const std::string_view> words);
 // The words joined with ", ", as messages list a vocabulary.
 std::string joined(std::span<const std::string_view> words);
+// A number as messages show it: the shortest decimal form without exponent or a trailing
+// ".0" (-1 for -1.0), and NaN, inf, -inf.
+std::string number_text(double value);
 
 // Python forms of stored values.
 nanobind::object color_to_py(const core::Color& color);

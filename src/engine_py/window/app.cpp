@@ -11,6 +11,7 @@
 #include "engine_core/support/log.h"
 #include "engine_platform/event_loop.h"
 #include "engine_py/events/dispatch.h"
+#include "engine_py/events/scrolling.h"
 #include "engine_py/support/error.h"
 #include "engine_py/node/handles.h"
 #include "engine_py/window/window.h"
@@ -104,8 +105,7 @@ public:
         WindowRuntime* runtime = find(key);
         if (!runtime) return {};
         WindowState& window = runtime->state();
-        // Scroll offsets do not move on their own yet, so a frame has no `scroll` events to send.
-        const bool animating = animation_frame(window, window.now());
+        const bool animating = animation_frame(window, window.now(), &scrolling::fire_scroll_changes);
         runtime->draw(os_requested);
         return {animating, text_field_focused(window)};
     }

@@ -206,9 +206,7 @@ void Painter::paint_thumb(const VisitContext& context) {
                                    state.offset.current(), state.scrollbar_width});
         fill = state.scrollbar_fill;
     } else if (const auto* list = std::get_if<core::VirtualListKind>(&context.node.kind)) {
-        // A list's thumb follows the same rule on its vertical axis, 4 pixels wide.
-        thumb = scroll_view_thumb({context.width, context.height, false, list->list.total_extent(),
-                                   list->list.offset.current(), 4.0});
+        thumb = core::virtual_list_thumb(context.width, list->list.thumb_geometry(context.height));
     }
     if (thumb) {
         fill_scrollbar_thumb(canvas_, fill.value_or(kDefaultThumbColor), context.world, thumb->x0,

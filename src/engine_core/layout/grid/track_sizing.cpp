@@ -129,10 +129,12 @@ void distribute(SizingState& s, int span, Target target, Filter filter, Contribu
         float extra = std::max(0.0f, contribution(it, it.contribution[s.axis]) - sum);
         if (extra <= 0) continue;
         for (int i : s.affected) s.tracks[size_t(i)].incurred = 0;
+        // A growth limit free to grow stops at the fit-content argument of its track, if any.
         auto room_up_to_limit = [&](const GridTrack& t) {
             if (target == Target::base) return std::isinf(t.limit) ? infinity : t.limit - t.base;
-            if (std::isinf(t.limit) || t.infinitely_growable) return infinity;
-            return 0.0f;
+            if (!std::isinf(t.limit) && !t.infinitely_growable) return 0.0f;
+            if (t.max.kind != Kind::fit_content_length) return infinity;
+            return std::max(t.fit_limit - (std::isinf(t.limit) ? t.base : t.limit), 0.0f);
         };
         extra = spread(s.tracks, s.affected, extra, room_up_to_limit);
         if (extra > 1e-5f) {
@@ -148,7 +150,10 @@ void distribute(SizingState& s, int span, Target target, Filter filter, Contribu
                 return infinity;
             };
             extra = spread(s.tracks, s.beyond, extra, room_beyond);
-            if (extra > 1e-5f) spread(s.tracks, s.affected, extra, [](const GridTrack&) { return infinity; });
+            // A fit-content track past its argument counts as fixed: a growth limit left with
+            // only such tracks takes no more, a base size still must.
+            if (extra > 1e-5f && target == Target::base)
+                spread(s.tracks, s.affected, extra, [](const GridTrack&) { return infinity; });
         }
         for (int i : s.affected) {
             GridTrack& t = s.tracks[size_t(i)];
@@ -441,7 +446,7 @@ float item_width_in_area(LayoutContext& ctx, const GridItem& item, const LayoutS
         w = avail;
     } else {
         IntrinsicWidths iw = intrinsic_widths(ctx, item.node, inner.width);
-        w = std::min(iw.max, std::max(iw.min, avail));
+        w = fit_content_width(iw, avail);
     }
     return std::max(clamp_size(w, box.min.width, box.max.width), box.pb.width);
 }
