@@ -43,6 +43,18 @@ def median_of(runs, work):
     return times[len(times) // 2]
 
 
+def box_rows(window, parent, count, per_row):
+    """Fills `parent` with `count` nodes: rows (boxes with a gap of 1) of up to `per_row` 8x8 boxes."""
+    made = 0
+    while made < count:
+        row = window.create("box", gap=1)
+        parent.add_child(row)
+        made += 1
+        for _ in range(min(per_row, count - made)):
+            row.add_child(window.create("box", width=8, height=8))
+            made += 1
+
+
 def pyside_available():
     """Whether PySide6 can be imported; says so when it cannot."""
     try:

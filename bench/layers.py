@@ -3,7 +3,7 @@ in a window of 5,000 nodes, against QMenu.popup() + processEvents() + hide() ove
 5,000 widgets in PySide6 (offscreen). The same cycle over a window of 50 nodes shows whether
 the content beneath is laid out again: it must cost about the same."""
 
-from _common import best_of, qt_application
+from _common import best_of, box_rows, qt_application
 
 import zal
 
@@ -21,14 +21,7 @@ def zal_cycles_per_second(total):
     # The content beneath: rows of small boxes.
     grid = window.create("box", flex_direction="vertical", gap=1)
     window.root.add_child(grid)
-    made = 2
-    while made < total:
-        row = window.create("box", gap=1)
-        grid.add_child(row)
-        made += 1
-        for _ in range(min(ROW, total - made)):
-            row.add_child(window.create("box", width=8, height=8))
-            made += 1
+    box_rows(window, grid, total - 2, ROW)
     menu = window.create("box", flex_direction="vertical", width=160, padding=4)
     for _ in range(ITEMS):
         menu.add_child(window.create("box", height=22))

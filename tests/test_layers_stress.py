@@ -7,6 +7,7 @@ import random
 import pytest
 
 import zal
+from _nodes import alive
 
 PLACEMENTS = ("below", "above", "start", "end")
 STEPS = 250
@@ -58,15 +59,8 @@ class Run:
         elif behaviour == "show":
             self.show(self.pick())
 
-    def alive(self, node):
-        try:
-            node.get("kind")
-            return True
-        except ValueError:
-            return False
-
     def pick(self):
-        self.pool = [node for node in self.pool if self.alive(node)]
+        self.pool = [node for node in self.pool if alive(node)]
         while len(self.pool) < 6:
             self.fresh(self.window.root)
         return self.random.choice(self.pool)
@@ -119,7 +113,7 @@ class Run:
             self.hide(a)
         elif action == 2:
             a.destroy()
-            self.shown = [node for node in self.shown if self.alive(node)]
+            self.shown = [node for node in self.shown if alive(node)]
         elif action == 3:
             self.moved(a, lambda: (window.root if r.random() < 0.3 else b).add_child(a))
         elif action == 4:
@@ -159,13 +153,13 @@ class Run:
         assert self.listener_errors == []
         root_children = window.root.children()
         for node in self.shown:
-            assert self.alive(node)
+            assert alive(node)
             assert node.parent() is None and node not in root_children
         for node in self.pool:
-            if self.alive(node) and node not in self.shown:
+            if alive(node) and node not in self.shown:
                 with pytest.raises(ValueError, match="isn't a shown layer"):
                     window.hide_layer(node)
-        focused = [node for node in self.pool if self.alive(node) and node.get("focused")]
+        focused = [node for node in self.pool if alive(node) and node.get("focused")]
         assert len(focused) <= 1
         for node in focused:
             assert self.attached(node), "focus inside a hidden layer or a detached subtree"

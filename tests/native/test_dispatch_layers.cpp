@@ -3,20 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine_core/tree/tree.h"
+#include "tree_styles.h"
 
 using namespace zal::core;
+using namespace zal::core::test_support;
 using namespace zal::core::input;
 
 namespace {
-
-layout::LayoutStyle placed(float x, float y, float width, float height) {
-    layout::LayoutStyle style;
-    style.position = layout::Position::absolute;
-    style.inset.left = layout::Dimension::length(x);
-    style.inset.top = layout::Dimension::length(y);
-    style.size = {layout::Dimension::length(width), layout::Dimension::length(height)};
-    return style;
-}
 
 struct LayerFixture : ::testing::Test {
     Tree tree;

@@ -6,25 +6,13 @@
 #include <random>
 
 #include "engine_core/tree/tree.h"
+#include "tree_styles.h"
 
 using namespace zal::core;
+using namespace zal::core::test_support;
 using namespace zal::core::input;
 
 namespace {
-
-layout::LayoutStyle sized(float width, float height) {
-    layout::LayoutStyle style;
-    style.size = {layout::Dimension::length(width), layout::Dimension::length(height)};
-    return style;
-}
-
-layout::LayoutStyle placed(float x, float y, float width, float height) {
-    layout::LayoutStyle style = sized(width, height);
-    style.position = layout::Position::absolute;
-    style.inset.left = layout::Dimension::length(x);
-    style.inset.top = layout::Dimension::length(y);
-    return style;
-}
 
 struct LayersTree : ::testing::Test {
     Tree tree;

@@ -16,6 +16,8 @@
 
 namespace zal::core {
 
+struct DockZone;
+
 // A pointer button press in progress: which button went down on which node.
 struct Press {
     uint8_t button = 0;
@@ -138,6 +140,10 @@ public:
     // Escape: queues `dismiss` for the topmost dismissible layer.
     void dismiss_escapable_overlays();
     bool press_blocked_by_modal_overlay(geometry::Point at) const;
+
+    // Docking (tree/dock.cpp): the container shows the zone's active panel, appended after its
+    // children when it is not one already, and none of the zone's other panels.
+    void apply_active_tab(NodeId container, const DockZone& zone);
 
     // Scrolling. Geometry of a scroll view with content (tree/scroll_layout.cpp): the
     // laid-out extents of the view and of its first child along the scroll axis, and the

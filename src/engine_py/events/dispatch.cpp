@@ -12,6 +12,7 @@
 #include "engine_platform/desktop_settings.h"
 #include "engine_py/events/scrolling.h"
 #include "engine_py/node/node.h"
+#include "engine_py/window/dock.h"
 #include "engine_py/window/window_control.h"
 
 namespace nb = nanobind;
@@ -437,6 +438,7 @@ input::DispatchOutcome process_input(WindowState& window, const input::InputEven
         if (window.shared.tree.borrow()->is_layer(layer)) deliver(window.shared, EventType::dismiss, layer, std::nullopt);
     }
 
+    dock_drag(window, event);
     run_dispatch_outcome(window, outcome, event);
     run_shortcuts(window, event);
     scrolling::scroll_by_key_input(window.shared, event);

@@ -57,6 +57,18 @@ nb::object make_node_handle(NodeId id, const WindowShared& shared) {
     return nb::cast(PyNode(NodeState(id, shared)), nb::rv_policy::move);
 }
 
+NodeId node_of_window(const WindowShared& shared, PyNode& handle) {
+    const NodeState& state = handle.state.check();
+    if (!state.shared.tree.same(shared.tree)) raise(EngineError::foreign_tree);
+    return state.id;
+}
+
+NodeId live_node_of_window(const WindowShared& shared, PyNode& handle) {
+    const NodeId id = node_of_window(shared, handle);
+    if (!shared.tree.borrow()->contains(id)) raise(EngineError::node_missing);
+    return id;
+}
+
 namespace {
 
 NodeState& state_of(PyNode& node) { return node.state.check(); }

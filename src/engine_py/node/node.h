@@ -39,6 +39,12 @@ struct PyNode {
 };
 
 nanobind::object make_node_handle(core::NodeId id, const WindowShared& shared);
+
+// The node a handle names, checked to be used on its thread and to belong to the window that
+// `shared` is of (a NodeId names an unrelated node in another window's tree).
+core::NodeId node_of_window(const WindowShared& shared, PyNode& handle);
+// The same, checked to name a live node.
+core::NodeId live_node_of_window(const WindowShared& shared, PyNode& handle);
 void bind_node(nanobind::module_& m);
 
 }  // namespace zal::py

@@ -18,21 +18,12 @@ using core::NodeId;
 
 namespace {
 
-// The node a handle names, after checking that it is used on its thread and names a live
-// node of this window.
-NodeId node_of_window(const WindowState& window, PyNode& handle) {
-    const NodeState& state = handle.state.check();
-    if (!state.shared.tree.same(window.shared.tree)) raise(EngineError::foreign_tree);
-    if (!window.shared.tree.borrow()->contains(state.id)) raise(EngineError::node_missing);
-    return state.id;
-}
-
 void show_layer(PyWindow& self, PyNode& node, PyNode* anchor, const std::string& placement, bool modal,
                 bool dismissible) {
     WindowState& window = self.state.check();
-    const NodeId layer = node_of_window(window, node);
+    const NodeId layer = live_node_of_window(window.shared, node);
     core::OverlayMeta meta;
-    if (anchor) meta.anchor = node_of_window(window, *anchor);
+    if (anchor) meta.anchor = live_node_of_window(window.shared, *anchor);
     const auto side = core::placement_from_name(placement);
     if (!side) {
         throw nb::value_error(
@@ -55,7 +46,7 @@ void show_layer(PyWindow& self, PyNode& node, PyNode* anchor, const std::string&
 
 void hide_layer(PyWindow& self, PyNode& node) {
     WindowState& window = self.state.check();
-    const NodeId layer = node_of_window(window, node);
+    const NodeId layer = live_node_of_window(window.shared, node);
     std::optional<NodeId> lost_focus, returning;
     {
         auto tree = window.shared.tree.borrow_mut();

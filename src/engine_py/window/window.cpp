@@ -11,6 +11,7 @@
 #include "engine_py/node/handles.h"
 #include "engine_py/props/node_props.h"
 #include "engine_py/events/headless.h"
+#include "engine_py/window/dock.h"
 #include "engine_py/window/layers.h"
 #include "engine_py/window/snapshot.h"
 #include "engine_py/window/window_control.h"
@@ -220,6 +221,7 @@ void bind_window(nb::module_& m) {
     window_control::bind(window_class);
     bind_window_snapshot(window_class);
     bind_window_layers(window_class);
+    bind_window_dock(window_class);
     def_measure_text(window_class, [](nb::handle self) { nb::cast<PyWindow&>(self).state.check(); });
 }
 

@@ -9,6 +9,7 @@
 
 #include <nanobind/nanobind.h>
 
+#include "engine_core/dock.h"
 #include "engine_core/geometry/affine.h"
 #include "engine_core/node_id.h"
 #include "engine_py/events/handlers.h"
@@ -29,6 +30,8 @@ struct WindowState {
     WindowListeners listeners;
     std::string title;
     WindowHandles handles;
+    // Docking zones, their panels and the panel drag in progress.
+    core::DockState dock;
 
     // Drag regions: whether the current press became a window drag, and the last primary
     // press in a drag region (for double clicks).
