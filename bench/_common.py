@@ -12,12 +12,7 @@ sys.path.insert(0, os.path.join(ROOT, "python"))
 
 def best_of(runs, work):
     """The fastest of `runs` timings of `work()`, in seconds (less noise than a mean)."""
-    best = float("inf")
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best
+    return best_of_each(runs, [work])[0]
 
 
 def best_of_each(runs, works):
