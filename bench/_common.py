@@ -12,11 +12,18 @@ sys.path.insert(0, os.path.join(ROOT, "python"))
 
 def best_of(runs, work):
     """The fastest of `runs` timings of `work()`, in seconds (less noise than a mean)."""
-    best = float("inf")
+    return best_of_each(runs, [work])[0]
+
+
+def best_of_each(runs, works):
+    """The fastest of `runs` timings of each of `works`, taking turns so that a change in the
+    machine's load reaches all of them alike."""
+    best = [float("inf")] * len(works)
     for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
+        for k, work in enumerate(works):
+            start = time.perf_counter()
+            work()
+            best[k] = min(best[k], time.perf_counter() - start)
     return best
 
 

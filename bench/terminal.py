@@ -10,7 +10,8 @@ import random
 import tempfile
 import time
 
-import _common  # noqa: F401  (puts the in-tree package first on the path)
+from _common import best_of_each
+
 import zal
 
 SIZE = 20 * 1024 * 1024
@@ -35,12 +36,6 @@ def coloured_text(size, seed=20):
         lines.append(line)
         total += len(line)
     return "".join(lines).encode()
-
-
-def timed(work):
-    start = time.perf_counter()
-    work()
-    return time.perf_counter() - start
 
 
 def libvterm_alone(data):
@@ -115,11 +110,7 @@ def main():
         ours_run = through_a_terminal(path)
         # What reaches the screen: the terminal turns each newline into CR LF.
         reference_run = libvterm_alone(data.replace(b"\n", b"\r\n"))
-        # Interleaved, best of each: a busy machine slows both alike.
-        ours, reference = float("inf"), float("inf")
-        for _ in range(RUNS):
-            ours = min(ours, timed(ours_run))
-            reference = min(reference, timed(reference_run))
+        ours, reference = best_of_each(RUNS, [ours_run, reference_run])
     megabytes = len(data) / 1e6
     print(f"cat {megabytes:.0f} MB of SGR-coloured text ({COLS}x{ROWS}):")
     print(f"  zal terminal node (pty, reader thread, parse, scrollback, grid): {megabytes / ours:8.1f} MB/s")

@@ -13,7 +13,7 @@ APT_PACKAGES=(
   openbox wmctrl xclip xsel x11-utils
   # what the benchmarks' Qt reference needs to open windows under Xvfb
   libxcb-icccm4 libxcb-keysyms1 libxcb-image0 libxcb-render-util0 libxkbcommon-x11-0 libxcb-cursor0
-  fonts-roboto-unhinted fonts-noto-core fonts-hack-ttf
+  fonts-roboto-unhinted fonts-noto-core fonts-hack-ttf fonts-noto-color-emoji
   # programs the terminal tests run
   less vim-tiny vttest
 )

@@ -9,6 +9,8 @@ import shutil
 import subprocess
 import time
 
+import pytest
+
 # A sanitizer preloaded for the toolkit must not reach the X tools: their own leaks would fail them.
 SANITIZER_VARIABLES = ("LD_PRELOAD", "ASAN_OPTIONS")
 
@@ -149,3 +151,11 @@ def window_manager_missing_reason():
     if not missing:
         return None
     return f"window-control tests need {', '.join(missing)} (openbox, x11-utils, wmctrl, xclip, xsel)"
+
+
+@pytest.fixture(scope="module")
+def xserver():
+    """A private X server shared by the tests of one module."""
+    session = XSession().start()
+    yield session
+    session.stop()

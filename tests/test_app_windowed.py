@@ -8,7 +8,7 @@ import time
 import pytest
 
 from _app_process import Program
-from _xsession import XSession, xvfb_missing_reason
+from _xsession import xserver, xvfb_missing_reason  # noqa: F401  (fixture)
 
 pytestmark = pytest.mark.skipif(xvfb_missing_reason() is not None, reason=xvfb_missing_reason() or "")
 
@@ -72,13 +72,6 @@ PROGRAM = """
     app.run()
     say("returned")
 """ % {"title": TITLE}
-
-
-@pytest.fixture(scope="module")
-def xserver():
-    session = XSession().start()
-    yield session
-    session.stop()
 
 
 @pytest.fixture

@@ -6,9 +6,9 @@ import time
 
 import pytest
 
+from _app_process import Program
 from _terminal import BASHRC
-from _xsession import XSession, xvfb_missing_reason
-from test_app_windowed import Program
+from _xsession import xserver, xvfb_missing_reason  # noqa: F401  (fixture)
 
 pytestmark = pytest.mark.skipif(xvfb_missing_reason() is not None, reason=xvfb_missing_reason() or "")
 
@@ -49,19 +49,10 @@ PROGRAM = """
 """ % {"cols": COLS, "rows": ROWS}
 
 
-@pytest.fixture(scope="module")
-def xserver():
-    session = XSession().start()
-    yield session
-    session.stop()
-
-
 @pytest.fixture
-def program(xserver, tmp_path, monkeypatch):
+def program(xserver, tmp_path):
     (tmp_path / ".bashrc").write_text(BASHRC)
-    monkeypatch.setenv("HOME", str(tmp_path))
-    monkeypatch.setenv("INPUTRC", "/dev/null")
-    running = Program(xserver, PROGRAM)
+    running = Program(xserver, PROGRAM, HOME=str(tmp_path), INPUTRC="/dev/null")
     running.expect("ready")
     yield running
     running.stop()

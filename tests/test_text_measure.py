@@ -1,4 +1,5 @@
 import math
+import threading
 
 import pytest
 from hypothesis import given, settings, strategies as st
@@ -140,3 +141,27 @@ def test_terminal_boxes_fit_their_grid_of_monospace_cells(window, cols, rows):
     terminal = window.create("terminal", shell="/bin/sh", cols=cols, rows=rows)
     assert terminal.get("width") == pytest.approx(cols * cell_width, rel=1e-5)
     assert terminal.get("height") == pytest.approx(rows * cell_height, rel=1e-5)
+
+
+def measure_on_new_thread(texts, **style):
+    """Sizes from the shaper of a thread that has never shaped anything."""
+    sizes = []
+    thread = threading.Thread(target=lambda: sizes.extend(zal.Window().measure_text(t, **style) for t in texts))
+    thread.start()
+    thread.join()
+    return sizes
+
+
+@pytest.mark.parametrize("wrap", ["none", "word"])
+def test_words_shaped_before_measure_as_on_a_fresh_shaper(wrap):
+    # Each thread shapes through its own word cache: this one first learns the words (and
+    # streams enough others through to make it evict), then meets them in new orders.
+    phrases = ["Tea Time at the office, AVA WAVE To", "Hello \u0645\u0631\u062d\u0628\u0627 world 42",
+               "fi fl ffi LAVA T. T  spaced   out"]
+    window = zal.Window()
+    window.measure_text(" ".join(f"w{n * 7919}" for n in range(20000)))
+    for phrase in phrases:
+        window.measure_text(phrase)
+    texts = [" ".join(reversed(phrase.split(" "))) for phrase in phrases] + ["  ".join(phrases)]
+    style = {"wrap": wrap, "max_width": 120.0}
+    assert [window.measure_text(text, **style) for text in texts] == measure_on_new_thread(texts, **style)

@@ -6,6 +6,7 @@
 #include "engine_py/support/error.h"
 #include "engine_py/events/event.h"
 #include "engine_py/text/fonts.h"
+#include "engine_py/text/shaper_stats.h"
 #include "engine_py/node/node.h"
 #include "engine_py/window/window.h"
 
@@ -24,4 +25,5 @@ NB_MODULE(_core, m) {
     zal::py::bind_event(m);
     zal::py::bind_loop_handle(m);
     zal::py::bind_fonts(m);
+    zal::py::bind_shaper_stats(m);
 }

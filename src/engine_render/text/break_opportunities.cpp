@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include "engine_render/text/plain_breaks.h"
+
 namespace zal::render::text {
 
 namespace {
@@ -27,7 +29,7 @@ void find_break_opportunities(std::string_view text, std::vector<char>& breaks, 
     static std::once_flag initialised;
     std::call_once(initialised, [] { init_linebreak(); });
     breaks.resize(text.size());
-    if (text.empty()) {
+    if (find_plain_breaks(text, breaks)) {
         return;
     }
     std::string_view input = text;

@@ -1,4 +1,5 @@
-// UAX #14 line-break opportunities from libunibreak, guarded against its known failures.
+// UAX #14 line-break opportunities: plain prose by its own shortcut, everything else from
+// libunibreak, guarded against its known failures.
 #pragma once
 
 #include <string>

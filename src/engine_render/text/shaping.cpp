@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine_render/text/attachment.h"
 #include "engine_render/text/break_opportunities.h"
 #include "engine_core/support/utf8.h"
 
@@ -28,21 +29,6 @@ bool is_whitespace(char32_t c) {
 }
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-// Characters that belong with the character before them and so stay in its face.
-bool attaches_to_previous(hb_unicode_funcs_t* unicode, char32_t c) {
-    if (c < 0x300) {  // no marks or joiners before the combining diacritics block
-        return false;
-    }
-    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
-        (c >= 0x1F3FB && c <= 0x1F3FF)) {
-        return true;
-    }
-    const hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
-    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
-           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
-           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
-}
 
 bool is_neutral_script(hb_script_t script) {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
@@ -170,7 +156,7 @@ private:
         }
 
         const auto run_index = static_cast<std::uint32_t>(out_.runs.size());
-        ShapedRun run{face_index, static_cast<std::uint8_t>(ctx_.levels[first]),
+        ShapedRun run{face_index, static_cast<std::uint8_t>(ctx_.levels[first]), ctx_.scripts[first],
                       static_cast<std::uint32_t>(out_.clusters.size()), 0};
         if (glyph_count == 0) {
             add_cluster(byte_start, byte_end, glyph_base, 0, run_index);
@@ -271,6 +257,10 @@ ShapedText shape_text(ShapingContext& context, const FontCollection& fonts, std:
     out.size = style.size;
     out.italic = style.italic;
     out.primary = fonts.match(style.family, style.weight, style.italic).face;
+    // A byte yields at most one cluster and, but for rare decompositions, one glyph: reserving
+    // that spares growing the vectors glyph by glyph.
+    out.glyphs.reserve(text.size());
+    out.clusters.reserve(text.size());
 
     find_break_opportunities(text, context.breaks, context.break_scratch);
     ParagraphShaper shaper(context, fonts, text, style, out);

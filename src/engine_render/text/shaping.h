@@ -26,6 +26,7 @@ struct ShapedGlyph {
 struct ShapedRun {
     FaceIndex face = 0;
     std::uint8_t level = 0;  // bidi embedding level; odd is right-to-left
+    hb_script_t script = HB_SCRIPT_COMMON;
     std::uint32_t cluster_begin = 0;
     std::uint32_t cluster_end = 0;
 };

@@ -126,6 +126,7 @@ public:
     }
 
     std::size_t cached_layout_count() const { return layouts_.size(); }
+    const WordCache& word_cache() const { return context_.words.cache(); }
     std::size_t cached_terminal_run_count() const { return terminal_runs_.size(); }
 
 private:
